@@ -1,0 +1,49 @@
+# Entry points: `make run` (Release build, then the program) and `make test`
+# (AddressSanitizer + UndefinedBehaviorSanitizer build, then every test).
+# Both first install whatever Debian packages are missing.
+
+BUILD_ROOT ?= build
+JOBS ?= $(shell nproc)
+
+# Packages the product and its tests build against.
+PACKAGES := build-essential cmake ninja-build pkg-config \
+            zlib1g-dev libpng-dev libjpeg62-turbo-dev liblcms2-dev \
+            libcurl4-openssl-dev qt6-base-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev
+# Only the benchmarks measure against Leptonica; the product never links it.
+BENCH_PACKAGES := libleptonica-dev
+
+.PHONY: all deps bench-deps release asan run test bench clean
+
+all: release
+
+deps:
+	@./cmake/install-packages.sh $(PACKAGES)
+
+bench-deps:
+	@./cmake/install-packages.sh $(BENCH_PACKAGES)
+
+release: deps
+	cmake -S . -B $(BUILD_ROOT)/Release -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_ROOT)/Release -j $(JOBS)
+
+asan: deps
+	cmake -S . -B $(BUILD_ROOT)/Asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOX_SANITIZE=ON
+	cmake --build $(BUILD_ROOT)/Asan -j $(JOBS)
+
+run: release
+	./cmake/run-program.sh $(BUILD_ROOT)/Release
+
+test: asan
+	cd $(BUILD_ROOT)/Asan && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: deps bench-deps
+	cmake -S . -B $(BUILD_ROOT)/Release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOX_BENCH=ON
+	cmake --build $(BUILD_ROOT)/Release -j $(JOBS)
+	./cmake/run-benchmarks.sh $(BUILD_ROOT)/Release
+
+clean:
+	rm -rf $(BUILD_ROOT)

@@ -1,0 +1,15 @@
+# Turns resources/messages/<language>.tsv into a C++ table
+# (invoked as a script: cmake -DIN=... -DOUT=... -DNAME=... -P EmbedMessages.cmake).
+file(STRINGS "${IN}" lines ENCODING UTF-8)
+set(body "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^#" OR line STREQUAL "")
+    continue()
+  endif()
+  if(NOT line MATCHES "^([0-9]+)\t(.*)$")
+    message(FATAL_ERROR "bad message line in ${IN}: ${line}")
+  endif()
+  string(APPEND body "  {${CMAKE_MATCH_1}, R\"oxmsg(${CMAKE_MATCH_2})oxmsg\"},\n")
+endforeach()
+file(WRITE "${OUT}.tmp" "// Generated from ${IN}; do not edit.\nstatic const ox::detail::MessageEntry ${NAME}[] = {\n${body}};\n")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,4 @@
+list(APPEND OX_IMAGE_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap_test.cpp
+)
