@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/conversion.h"
 #include "image/settings.h"
 
 namespace ox {
@@ -113,6 +114,10 @@ void TOXBitmap::SetPixelFormat(TOXPixelFormat Value) {
   }
   // Without the conversion module only a same-size reallocation is possible;
   // it would lose the pixels, so the format stays.
+}
+
+bool TOXBitmap::CheckFormat(TOXPixelFormatSet Allowed, bool AutoConvert) {
+  return ox::CheckFormat(*this, Allowed, AutoConvert);
 }
 
 // ---------------------------------------------------------------- Palette

@@ -103,6 +103,9 @@ class TOXBitmap : public TOXBaseBitmap {
   // Pixel-format assignment converts the image (handled by the conversion
   // module, which installs itself; without it only an empty bitmap changes).
   void SetPixelFormat(TOXPixelFormat Value);
+  // True when the format is in Allowed (empty = any), or, with
+  // AutoConvert, after converting the image to the preferred allowed format.
+  bool CheckFormat(TOXPixelFormatSet Allowed, bool AutoConvert);
   TOXLocation Location() const { return fLocation; }
   void SetLocation(TOXLocation Value);
   int64_t MinFileSize() const { return fMinFileSize; }
