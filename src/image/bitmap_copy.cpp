@@ -48,6 +48,9 @@ void TOXBitmap::CopyRowsFrom(TOXBitmap& Source) {
     const uint8_t* src = Source.ScanLine(r);
     if (dst && src) std::memcpy(dst, src, size_t(bytes));
   }
+  // Release the last rows while the narrowed access is still in force.
+  UnMapAllRows();
+  Source.UnMapAllRows();
 }
 
 void TOXBitmap::CopyAttributesFrom(TOXBitmap& Source, bool withParams) {

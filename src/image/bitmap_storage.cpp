@@ -276,6 +276,12 @@ uint8_t* TOXBitmap::GetScanLine(int32_t Row) {
 
 uint8_t* TOXBitmap::GetRow(int32_t Row) {
   if (fLocation != oxFile) return GetScanLine(Row);
+  // The working row may hold changes not yet in the file: write them back
+  // before another copy of a row is read.
+  if (fWorkingMap) {
+    fmemmap->UnMap(fWorkingMap);
+    fWorkingMap = nullptr;
+  }
   uint8_t* p = fmemmap->Map(int64_t(StorageRow(Row)) * fRowLen, fRowLen, fAccess);
   if (p) {
     fScanlinesToUnMapPtr.push_back(p);

@@ -198,6 +198,10 @@ TEST_P(BitmapStorage, GetRowHoldsSeveralRowsAtOnce) {
   EXPECT_EQ(bmp.Pixels_ox8(0, 1), 10);
   EXPECT_EQ(bmp.Pixels_ox8(0, 2), 20);
   EXPECT_EQ(bmp.Pixels_ox8(0, 0), 0);
+  // A row written through ScanLine is seen by a later GetRow.
+  bmp.SetPixels_ox8(3, 3, 33);
+  EXPECT_EQ(bmp.GetRow(3)[3], 33);
+  bmp.FreeRow(3);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLocations, BitmapStorage,

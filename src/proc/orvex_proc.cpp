@@ -1,0 +1,413 @@
+#include "proc/orvex_proc.h"
+
+#include <algorithm>
+
+#include "image/exceptions.h"
+#include "image/messages.h"
+#include "proc/despeck.h"
+
+namespace ox {
+
+TOrvexProc::TOrvexProc(TOXObject* Owner) : fAutoUndo(Owner != nullptr) { UseOwnBitmap(); }
+
+std::unique_ptr<TOrvexProc> TOrvexProc::CreateFromBitmap(TOXBitmap* Bitmap) {
+  auto proc = std::make_unique<TOrvexProc>(nullptr);
+  proc->SetAttachedOXBitmap(Bitmap);
+  return proc;
+}
+
+std::unique_ptr<TOrvexProc> TOrvexProc::CreateFromBitmap(TOXDib* Bitmap) {
+  auto proc = std::make_unique<TOrvexProc>(nullptr);
+  proc->SetAttachedBitmap(Bitmap);
+  return proc;
+}
+
+TOrvexProc::~TOrvexProc() {
+  DetachView();
+  fUndoList.ClearAll();
+  fRedoList.ClearAll();
+}
+
+// ---------------------------------------------------------------- Attachment
+
+void TOrvexProc::UseOwnBitmap() {
+  fOwnBitmap = std::make_unique<TOXBitmap>();
+  fOXBitmap = fOwnBitmap.get();
+}
+
+void TOrvexProc::DetachView() {
+  if (!fOrvexView) return;
+  if (fOrvexViewBitmapChangeHandle) fOrvexView->RemoveBitmapChangeEvent(fOrvexViewBitmapChangeHandle);
+  fOrvexView->RemoveFreeNotification(this);
+  fOrvexViewBitmapChangeHandle = nullptr;
+  fOrvexView = nullptr;
+}
+
+void TOrvexProc::ViewDestroyed(TOXViewInterface* view) {
+  if (view != fOrvexView) return;
+  // The view's bitmap goes with it: never keep pointing at it.
+  fOrvexViewBitmapChangeHandle = nullptr;
+  fOrvexView = nullptr;
+  UseOwnBitmap();
+}
+
+void TOrvexProc::FetchViewBitmap() {
+  if (!fOrvexView) return;
+  if (TOXBitmap* bmp = fOrvexView->IEBitmap()) {
+    fOwnBitmap.reset();
+    fOXBitmap = bmp;
+  } else if (TOXDib* dib = fOrvexView->Bitmap()) {
+    UseOwnBitmap();
+    fOwnBitmap->EncapsulateTBitmap(dib, true);
+  } else {
+    UseOwnBitmap();
+  }
+}
+
+void TOrvexProc::SetAttachedOrvex(TOXViewInterface* Value) {
+  if (Value == fOrvexView) return;
+  DetachView();
+  fBitmap = nullptr;
+  if (!Value) {
+    UseOwnBitmap();
+    return;
+  }
+  fOrvexView = Value;
+  FetchViewBitmap();
+  fOrvexView->FreeNotification(this);
+  fOrvexViewBitmapChangeHandle = fOrvexView->RegisterBitmapChangeEvent([this](TOXObject*, bool destroying) {
+    if (destroying)
+      ViewDestroyed(fOrvexView);
+    else
+      FetchViewBitmap();
+  });
+}
+
+void TOrvexProc::SetAttachedOXBitmap(TOXBitmap* Value) {
+  if (!Value) {
+    if (fOrvexView) return;
+    fBitmap = nullptr;
+    UseOwnBitmap();
+    return;
+  }
+  DetachView();
+  fBitmap = nullptr;
+  fOwnBitmap.reset();
+  fOXBitmap = Value;
+}
+
+void TOrvexProc::SetAttachedBitmap(TOXDib* Value) {
+  DetachView();
+  fBitmap = Value;
+  UseOwnBitmap();
+  if (fBitmap) fOwnBitmap->EncapsulateTBitmap(fBitmap, true);
+}
+
+void TOrvexProc::RewrapBitmap() {
+  if (fBitmap && fOXBitmap) fOXBitmap->EncapsulateTBitmap(fBitmap, false);
+}
+
+// ---------------------------------------------------------------- Frame
+
+void TOrvexProc::Update() {
+  if (!fOXBitmap) return;
+  if (fBitmap) fOXBitmap->RemoveAlphaChannel(false);
+  fOXBitmap->Changed();
+  if (fOrvexView) {
+    fOrvexView->SetUpdateReason(oxurImageEdited);
+    fOrvexView->Update();
+    fOrvexView->ImageChange();
+  }
+}
+
+void TOrvexProc::CheckImage() {
+  if (!fOXBitmap || (fOrvexView && !fOrvexView->IsValidBitmap()))
+    throw EOXException("Active layer does not contain bitmap");
+}
+
+bool TOrvexProc::CheckFormat(TOXPixelFormatSet allowedFormats) {
+  RewrapBitmap();
+  if (!fOXBitmap) return false;
+  return fOXBitmap->CheckFormat(allowedFormats, fAutoConvertFormat);
+}
+
+bool TOrvexProc::GetReSel(int32_t& fSX1, int32_t& fSY1, int32_t& fSX2, int32_t& fSY2, std::vector<TPoint>& PolySel,
+                          int32_t& PolySelCount, TOXMask*& mask) {
+  fSX1 = 0;
+  fSY1 = 0;
+  fSX2 = fOXBitmap ? fOXBitmap->Width() : 0;
+  fSY2 = fOXBitmap ? fOXBitmap->Height() : 0;
+  mask = nullptr;
+  PolySel.clear();
+  PolySelCount = 0;
+  if (!fOrvexView) return false;
+  mask = fOrvexView->SelectionMask();
+  if (fOrvexView->Selected() && mask && !mask->IsEmpty()) {
+    fSX1 = mask->X1();
+    fSY1 = mask->Y1();
+    fSX2 = mask->X2() + 1;
+    fSY2 = mask->Y2() + 1;
+    PolySel = fOrvexView->PolySelPoints();
+    PolySelCount = int32_t(PolySel.size());
+    return true;
+  }
+  return false;
+}
+
+bool TOrvexProc::BeginImageProcessing(TOXPixelFormatSet allowedFormats, int32_t& x1, int32_t& y1, int32_t& x2,
+                                      int32_t& y2, const std::string& OpName, TOXBitmap*& ProcBitmap, TOXMask*& mask,
+                                      int32_t OpID, bool ExtractROI) {
+  CheckImage();
+  if (fAutoUndo) SaveUndo(OpName, oxuImage, true, OpID);
+  if (!CheckFormat(allowedFormats)) return false;
+  std::vector<TPoint> poly;
+  int32_t polyCount = 0;
+  GetReSel(x1, y1, x2, y2, poly, polyCount, mask);
+  fCutOut.reset();
+  if (ExtractROI && mask && !mask->IsEmpty()) {
+    fCutOut = std::make_unique<TOXBitmap>();
+    fCutOut->Allocate(mask->X2() - mask->X1() + 1, mask->Y2() - mask->Y1() + 1, fOXBitmap->PixelFormat());
+    fOXBitmap->CopyPaletteTo(*fCutOut);
+    fOXBitmap->CopyRectTo(*fCutOut, mask->X1(), mask->Y1(), 0, 0, fCutOut->Width(), fCutOut->Height(), true);
+    x1 = 0;
+    y1 = 0;
+    x2 = fCutOut->Width();
+    y2 = fCutOut->Height();
+    ProcBitmap = fCutOut.get();
+  } else {
+    ProcBitmap = fOXBitmap;
+  }
+  return true;
+}
+
+void TOrvexProc::EndImageProcessing(TOXBitmap* ProcBitmap, TOXMask* mask) {
+  if (ProcBitmap && ProcBitmap != fOXBitmap && mask) {
+    mask->CopyOXBitmap(*fOXBitmap, *ProcBitmap, false, true, false);
+    TOXBitmap* cutAlpha = ProcBitmap->AlphaChannelOpt();
+    if (cutAlpha && !cutAlpha->Full()) {
+      TOXBitmap* alpha = fOXBitmap->AlphaChannel();
+      if (alpha) {
+        mask->CopyOXBitmap(*alpha, *cutAlpha, false, true, false);
+        alpha->SetFull(false);
+      }
+    }
+  }
+  if (fCutOut && ProcBitmap == fCutOut.get()) fCutOut.reset();
+  Update();
+}
+
+bool TOrvexProc::BeginImageAnalysis(TOXPixelFormatSet allowedFormats, int32_t& x1, int32_t& y1, int32_t& x2,
+                                    int32_t& y2, TOXBitmap*& ProcBitmap, TOXMask*& mask) {
+  CheckImage();
+  if (!CheckFormat(allowedFormats)) return false;
+  std::vector<TPoint> poly;
+  int32_t polyCount = 0;
+  GetReSel(x1, y1, x2, y2, poly, polyCount, mask);
+  fCutOut.reset();
+  if (mask && !mask->IsEmpty()) {
+    fCutOut = std::make_unique<TOXBitmap>();
+    fCutOut->Allocate(mask->X2() - mask->X1() + 1, mask->Y2() - mask->Y1() + 1, fOXBitmap->PixelFormat());
+    fOXBitmap->CopyPaletteTo(*fCutOut);
+    fOXBitmap->CopyRectTo(*fCutOut, mask->X1(), mask->Y1(), 0, 0, fCutOut->Width(), fCutOut->Height(), false);
+    x1 = 0;
+    y1 = 0;
+    x2 = fCutOut->Width();
+    y2 = fCutOut->Height();
+    ProcBitmap = fCutOut.get();
+  } else {
+    ProcBitmap = fOXBitmap;
+  }
+  return true;
+}
+
+void TOrvexProc::EndImageAnalysis(TOXBitmap* ProcBitmap) {
+  if (fCutOut && ProcBitmap == fCutOut.get()) fCutOut.reset();
+}
+
+void TOrvexProc::CheckLegacyBitmap(TOXPixelFormat PixelFormat) {
+  static const TOXPixelFormatSet needMemory{ox8p, ox16g, ox32f, oxCMYK, ox48RGB, oxCIELab};
+  if (fOrvexView && fOrvexView->LegacyBitmap() && needMemory.Contains(PixelFormat))
+    fOrvexView->SetLegacyBitmap(false);
+}
+
+void TOrvexProc::FinishWork() {
+  if (fOnProgress) fOnProgress(this, 100);
+  if (fOnFinishWork) fOnFinishWork(this);
+}
+
+// ---------------------------------------------------------------- Operations
+
+void TOrvexProc::Despeck(int32_t NoiseColor, int32_t PixelsCount, bool CheckDiagonals) {
+  if (PixelsCount == 0) return;
+  if (PixelsCount < 0) throw EOXException("Despeck: the pixel count must not be negative");
+  const std::string name = OXMessage(MSG_DESPECK);
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  TOXBitmap* procBitmap = nullptr;
+  TOXMask* mask = nullptr;
+  if (!BeginImageProcessing(TOXPixelFormatSet{ox1g}, x1, y1, x2, y2, name, procBitmap, mask, kOpDespeck, true))
+    return;
+  DespeckWorker(*procBitmap, x1, y1, x2, y2, NoiseColor, PixelsCount, CheckDiagonals, fOnProgress, this);
+  EndImageProcessing(procBitmap, mask);
+  FinishWork();
+}
+
+// ---------------------------------------------------------------- Undo
+
+std::unique_ptr<TOXObject> TOrvexProc::MakeSnapshot(TOXUndoSource Source) {
+  if (Source != oxuImage) {
+    // Selections, objects and layers are the view's to serialise; a plain
+    // view has none of them.
+    return nullptr;
+  }
+  if (fOXBitmap->Width() < 2 || fOXBitmap->Height() < 2) return nullptr;
+  auto snapshot = std::make_unique<TOXBitmap>();
+  snapshot->SetMinFileSize(0);
+  snapshot->SetLocation(fUndoLocation);
+  snapshot->Assign(*fOXBitmap);
+  return snapshot;
+}
+
+void TOrvexProc::AddSnapshot(TOXUndoStore& list, std::unique_ptr<TOXObject> snapshot, const std::string& Caption,
+                             TOXUndoSource Source, int32_t Operation) {
+  while (list.Count() > 0 && list.Count() >= EffectiveUndoLimit()) list.ClearAt(0, true);
+  list.Add(std::move(snapshot), Source, Operation, fMViewIndex);
+  const int32_t idx = list.Count() - 1;
+  if (!Caption.empty()) list.SetCaptions(idx, Caption);
+  if (fOrvexView && Source == oxuImage) list.SetLayerIndexes(idx, fOrvexView->LayersCurrent());
+}
+
+void TOrvexProc::SaveUndo(const std::string& Caption, TOXUndoSource Source, bool ClearRedo, int32_t Operation) {
+  if (EffectiveUndoLimit() == 0) return;
+  if (Source == oxuImage) {
+    RewrapBitmap();
+    if (!fOXBitmap) return;
+  }
+  if (std::unique_ptr<TOXObject> snapshot = MakeSnapshot(Source)) {
+    AddSnapshot(fUndoList, std::move(snapshot), Caption, Source, Operation);
+    if (ClearRedo) fRedoList.ClearAll();
+  }
+  if (fOnSaveUndo) fOnSaveUndo(this, Source);
+}
+
+void TOrvexProc::SaveRedo(const std::string& Caption, TOXUndoSource Source) {
+  if (EffectiveUndoLimit() == 0) return;
+  if (Source == oxuImage) {
+    RewrapBitmap();
+    if (!fOXBitmap) return;
+  }
+  if (std::unique_ptr<TOXObject> snapshot = MakeSnapshot(Source))
+    AddSnapshot(fRedoList, std::move(snapshot), Caption, Source, 0);
+  if (fOnSaveUndo) fOnSaveUndo(this, Source);
+}
+
+void TOrvexProc::Restore(TOXUndoStore& list, int32_t index, bool isUndo) {
+  const TOXUndoSource source = list.UndoSources(index);
+  TOXObject* obj = list.UndoObjects(index);
+  bool handled = false;
+  if (fOnUndoRedoEvent) fOnUndoRedoEvent(this, isUndo, source, obj, list.MViewIndexes(index), handled);
+  if (handled) return;
+  if (source != oxuImage) return;  // other sources belong to the view
+  auto* snapshot = dynamic_cast<TOXBitmap*>(obj);
+  if (!snapshot) return;
+  TOXBitmap* target = fOXBitmap;
+  const int32_t layer = list.LayerIndexes(index);
+  if (fOrvexView && layer >= 0) {
+    const int32_t count = fOrvexView->LayersCount();
+    if (count > 0) target = fOrvexView->LayerBitmap(std::clamp(layer, 0, count - 1));
+  }
+  if (target) target->Assign(*snapshot);
+  Update();
+}
+
+namespace {
+
+// Moves entries last .. first (newest first) of `from` to `to` for an undo or
+// redo with automatic counterpart: the newest becomes a fresh snapshot of
+// the present state (made by saveNow), the others pass on the object of the
+// entry after them.
+template <typename SaveNow>
+void MoveEntries(TOXUndoStore& from, TOXUndoStore& to, int32_t last, int32_t first, SaveNow saveNow) {
+  for (int32_t i = last; i >= first; --i) {
+    const int32_t before = to.Count();
+    if (i == last) {
+      saveNow(from.UndoSources(i));
+    } else {
+      to.Add(from.TakeObject(i + 1), from.UndoSources(i), 0, 0);
+    }
+    if (to.Count() == before) continue;  // nothing was saved
+    const int32_t n = to.Count() - 1;
+    to.SetCaptions(n, from.Captions(i));
+    to.SetLayerIndexes(n, from.LayerIndexes(i));
+    to.SetUndoOperations(n, from.UndoOperations(i));
+    to.SetMViewIndexes(n, from.MViewIndexes(i));
+  }
+}
+
+}  // namespace
+
+void TOrvexProc::UndoAt(int32_t Position, bool AutoRedo) {
+  RewrapBitmap();
+  if (!fOXBitmap) return;
+  const int32_t n = fUndoList.Count();
+  if (n == 0 || Position < 0 || Position >= n) return;
+  const int32_t t = n - 1 - Position;
+  if (AutoRedo) MoveEntries(fUndoList, fRedoList, n - 1, t, [this](TOXUndoSource s) { SaveRedo("", s); });
+  Restore(fUndoList, t, true);
+  if (AutoRedo) {
+    for (int32_t i = n - 1; i >= t; --i) fUndoList.ClearAt(i, true);
+    if (fOrvexView) fOrvexView->ImageChange();
+  }
+}
+
+void TOrvexProc::RedoAt(int32_t Position, bool AutoUndo) {
+  RewrapBitmap();
+  if (!fOXBitmap) return;
+  const int32_t n = fRedoList.Count();
+  if (n == 0 || Position < 0 || Position >= n) return;
+  const int32_t t = n - 1 - Position;
+  if (AutoUndo)
+    MoveEntries(fRedoList, fUndoList, n - 1, t, [this](TOXUndoSource s) { SaveUndo("", s, false, 0); });
+  Restore(fRedoList, t, false);
+  if (AutoUndo) {
+    for (int32_t i = n - 1; i >= t; --i) fRedoList.ClearAt(i, true);
+    if (fOrvexView) fOrvexView->ImageChange();
+  }
+}
+
+void TOrvexProc::UndoRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  RewrapBitmap();
+  if (!fOXBitmap || fUndoList.Count() == 0) return;
+  const int32_t idx = fUndoList.Count() - 1;
+  if (fUndoList.UndoSources(idx) != oxuImage) return;
+  auto* snapshot = dynamic_cast<TOXBitmap*>(fUndoList.UndoObjects(idx));
+  if (!snapshot) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  snapshot->CopyRectTo(*fOXBitmap, x1, y1, x1, y1, x2 - x1 + 1, y2 - y1 + 1, true);
+  Update();
+}
+
+void TOrvexProc::ClearUndoAt(int32_t Position) { fUndoList.ClearAt(fUndoList.Count() - 1 - Position, true); }
+void TOrvexProc::ClearRedoAt(int32_t Position) { fRedoList.ClearAt(fRedoList.Count() - 1 - Position, true); }
+
+std::string TOrvexProc::UndoCaptions(int32_t Position) const {
+  return fUndoList.Captions(fUndoList.Count() - 1 - Position);
+}
+void TOrvexProc::SetUndoCaptions(int32_t Position, const std::string& v) {
+  fUndoList.SetCaptions(fUndoList.Count() - 1 - Position, v);
+}
+std::string TOrvexProc::RedoCaptions(int32_t Position) const {
+  return fRedoList.Captions(fRedoList.Count() - 1 - Position);
+}
+void TOrvexProc::GetUndoInfo(int32_t index, TOXUndoSource& UndoSource, int32_t& UndoOperation) const {
+  const int32_t i = fUndoList.Count() - 1 - index;
+  UndoSource = fUndoList.UndoSources(i);
+  UndoOperation = fUndoList.UndoOperations(i);
+}
+void TOrvexProc::GetRedoInfo(int32_t index, TOXUndoSource& RedoSource, int32_t& RedoOperation) const {
+  const int32_t i = fRedoList.Count() - 1 - index;
+  RedoSource = fRedoList.UndoSources(i);
+  RedoOperation = fRedoList.UndoOperations(i);
+}
+
+}  // namespace ox
