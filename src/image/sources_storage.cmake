@@ -1,0 +1,7 @@
+list(APPEND OX_IMAGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_buffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dib.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mask_copy.cpp
+)
