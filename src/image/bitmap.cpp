@@ -14,7 +14,8 @@ namespace ox {
 namespace {
 
 TOXPixelFormatConverter& Converter() {
-  static TOXPixelFormatConverter converter = nullptr;
+  // Named here so that the conversion module is always linked in.
+  static TOXPixelFormatConverter converter = &ConvertPixelFormat;
   return converter;
 }
 
