@@ -1,0 +1,45 @@
+// CCITT fax decoding (TIFF compressions 2, 3 and 4), one row per call.
+//
+// Output layout (ox1g): a row starts all white and only black runs are
+// painted; white pixels are set bits, black pixels clear bits, the leftmost
+// pixel is the most significant bit of the first byte, and a row takes
+// (Width + 7) / 8 bytes. Row and reference line must be that long.
+//
+// Bit positions count bits from the start of Data. Nothing is ever read
+// outside Data[0 .. DataLength); bits past the end read as zero. Damaged
+// data never fails: it gives rows that may be shifted or partly wrong, and
+// rows past the end of the data are white. No call allocates.
+#pragma once
+
+#include <cstdint>
+
+namespace ox {
+
+// Decodes one one-dimensional (Modified Huffman coded) row starting at
+// BitPos. EOLs before the row's first code are skipped; the EOL that follows
+// the row is left for the next call. Returns the bit position after the row.
+int64_t DecodeFaxRow1D(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
+                       int64_t BitPos, int32_t FillOrder);
+
+// Decodes one Modified Huffman row (compression 2) from bit 0 of Data.
+// Returns the number of bytes it touched: the next row starts on the next
+// byte boundary.
+int64_t DecodeFaxRowMH(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
+                       int32_t FillOrder);
+
+// Decodes one two-dimensional row (Group 3 2-D or Group 4) starting at BitPos
+// against RefLine, the previous row (all white before a strip's first row),
+// and leaves the decoded row in RefLine too. G3LineHandling accepts zero fill
+// bits before EOLs. An EOL that begins a row is followed by a tag bit: 1 means
+// the row is coded one-dimensionally. Returns the bit position after the row.
+int64_t DecodeFaxRow2D(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
+                       uint8_t* RefLine, int64_t BitPos, int32_t FillOrder, bool G3LineHandling);
+
+// Library start-up and shutdown steps. The decoder looks codes up in tables
+// derived from the code words; they are built on first use (thread-safe) and
+// live as long as the program, so BuildFaxCodeTrees only makes the first
+// decode not pay for them and FreeFaxCodeTrees has nothing to release.
+void BuildFaxCodeTrees();
+void FreeFaxCodeTrees();
+
+}  // namespace ox
