@@ -8,6 +8,16 @@
 
 namespace ox {
 
+// A TIFF LZW row decompressor (the default lives with the TIFF reader):
+//   CompBuf   the block's compressed bytes; nullptr with Id set frees the state
+//   CompSize  the block's length in bytes: no byte past it is ever read
+//   LineSize  bytes wanted per row
+//   Id        the decoder's state: nullptr before the first row of a block
+//   FillOrder 1 (most significant bit first) or 2 (least significant first)
+// Returns the buffer whose first LineSize bytes are the row, or nullptr.
+using TTIFFLZWDecompFunc = uint8_t* (*)(const uint8_t* CompBuf, int64_t CompSize, int64_t LineSize,
+                                        void*& Id, int32_t FillOrder);
+
 class TOXOrvexGlobalSettings {
  public:
   TOXOrvexGlobalSettings();
@@ -63,6 +73,10 @@ class TOXOrvexGlobalSettings {
   int32_t ImageProcThreadsMinSize() const { return fImageProcThreadsMinSize; }
   void SetImageProcThreadsMinSize(int32_t v) { fImageProcThreadsMinSize = v; }
 
+  // The LZW decompressor TIFF pages use; installed at library start-up.
+  TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC() const { return fDefTIFF_LZWDECOMPFUNC; }
+  void SetDefTIFF_LZWDECOMPFUNC(TTIFFLZWDecompFunc v) { fDefTIFF_LZWDECOMPFUNC = v; }
+
   // Total physical memory in bytes, 0 when it cannot be read.
   static int64_t PhysicalMemorySize();
 
@@ -86,6 +100,7 @@ class TOXOrvexGlobalSettings {
   TMsgLanguages fMsgLanguage = msSystem;
   int32_t fImageProcMaxThreads = 4;
   int32_t fImageProcThreadsMinSize = 65536;
+  TTIFFLZWDecompFunc fDefTIFF_LZWDECOMPFUNC = nullptr;
 };
 
 // The settings object; created on first call. Not locked: like bitmaps it is

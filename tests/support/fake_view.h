@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "image/bitmap.h"
@@ -39,6 +41,25 @@ class FakeView : public ox::TOXViewInterface {
   }
   void RemoveBitmapChangeEvent(void* handle) override { listeners.erase(handle); }
   void FreeNotification(ox::TOXViewClient* client) override { clients.push_back(client); }
+  // With queueUIWork, work sent from other threads waits in `queued` until
+  // the test runs it (as a message loop would); otherwise it runs at once.
+  void RunOnUIThread(std::function<void()> fn) override {
+    if (queueUIWork) {
+      std::lock_guard<std::mutex> lock(queueLock);
+      queued.push_back(std::move(fn));
+    } else {
+      fn();
+    }
+  }
+  int RunQueued() {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard<std::mutex> lock(queueLock);
+      work.swap(queued);
+    }
+    for (auto& fn : work) fn();
+    return int(work.size());
+  }
   void RemoveFreeNotification(ox::TOXViewClient* client) override {
     clients.erase(std::remove(clients.begin(), clients.end(), client), clients.end());
   }
@@ -52,6 +73,9 @@ class FakeView : public ox::TOXViewInterface {
 
   std::unique_ptr<ox::TOXBitmap> bitmap;
   std::unique_ptr<ox::TOXMask> mask;
+  bool queueUIWork = false;
+  std::mutex queueLock;
+  std::vector<std::function<void()>> queued;
   bool valid = true;
   bool legacy = false;
   int updates = 0;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "image/settings.h"
+
 namespace ox {
 
 // The pluggable LZW decompressor that the TIFF reader calls for every row of
@@ -14,8 +16,7 @@ namespace ox {
 //   FillOrder 1 (most significant bit first) or 2 (least significant first)
 // Returns the decoder's buffer whose first LineSize bytes are the row, or
 // nullptr when the data cannot be decoded (the caller aborts the block).
-using TTIFFLZWDecompFunc = uint8_t* (*)(const uint8_t* CompBuf, int64_t CompSize, int64_t LineSize,
-                                        void*& Id, int32_t FillOrder);
+// TTIFFLZWDecompFunc (image/settings.h) is the type of such a function.
 
 // The default implementation. The first call of a block (Id nullptr)
 // creates the state and keeps CompBuf, CompSize, LineSize and FillOrder of

@@ -1,0 +1,12 @@
+#include "formats/library/reader_registration.h"
+
+#include "io/builtin_readers.h"
+
+namespace ox {
+
+void RegisterBuiltinReaders() {
+  // Each reader joins here as it arrives; a registered type without a
+  // reader answers as such (Aborting, one finish notification).
+}
+
+}  // namespace ox

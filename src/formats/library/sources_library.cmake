@@ -1,0 +1,4 @@
+list(APPEND OX_FORMATS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/library_startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reader_registration.cpp
+)
