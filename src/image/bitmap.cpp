@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "image/conversion.h"
+#include "image/pixel_access.h"
 #include "image/settings.h"
 
 namespace ox {
@@ -120,6 +121,12 @@ void TOXBitmap::SetPixelFormat(TOXPixelFormat Value) {
 bool TOXBitmap::CheckFormat(TOXPixelFormatSet Allowed, bool AutoConvert) {
   return ox::CheckFormat(*this, Allowed, AutoConvert);
 }
+
+void TOXBitmap::CopyAndConvertFormat(TOXBitmap& Source) { ox::CopyAndConvertFormat(*this, Source); }
+
+TRGB TOXBitmap::Pixels(int32_t x, int32_t y) { return ox::Pixels(*this, x, y); }
+
+void TOXBitmap::SetPixels(int32_t x, int32_t y, TRGB Value) { ox::SetPixels(*this, x, y, Value); }
 
 // ---------------------------------------------------------------- Palette
 

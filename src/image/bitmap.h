@@ -106,6 +106,9 @@ class TOXBitmap : public TOXBaseBitmap {
   // True when the format is in Allowed (empty = any), or, with
   // AutoConvert, after converting the image to the preferred allowed format.
   bool CheckFormat(TOXPixelFormatSet Allowed, bool AutoConvert);
+  // Fills this bitmap (allocated with Source's size in the target format)
+  // with Source's pixels converted, and copies Source's alpha channel.
+  void CopyAndConvertFormat(TOXBitmap& Source);
   TOXLocation Location() const { return fLocation; }
   void SetLocation(TOXLocation Value);
   int64_t MinFileSize() const { return fMinFileSize; }
@@ -207,6 +210,9 @@ class TOXBitmap : public TOXBaseBitmap {
   TRGB* PPixels_ox24RGB(int32_t x, int32_t y) { return reinterpret_cast<TRGB*>(ScanLine(y) + x * 3); }
   TRGBA* PPixels_ox32RGB(int32_t x, int32_t y) { return reinterpret_cast<TRGBA*>(ScanLine(y) + x * 4); }
   TRGB48* PPixels_ox48RGB(int32_t x, int32_t y) { return reinterpret_cast<TRGB48*>(ScanLine(y) + x * 6); }
+  // Format-independent pixel as TRGB, converting as the format requires.
+  TRGB Pixels(int32_t x, int32_t y);
+  void SetPixels(int32_t x, int32_t y, TRGB Value);
   uint8_t Alpha(int32_t x, int32_t y) { return AlphaChannel()->Pixels_ox8(x, y); }
   void SetAlpha(int32_t x, int32_t y, uint8_t v) { AlphaChannel()->SetPixels_ox8(x, y, v); }
 

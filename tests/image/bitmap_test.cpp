@@ -824,3 +824,28 @@ TEST(BitmapParams, EnabledOnDemand) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+TEST(BitmapFormat, MembersReachTheConversionModule) {
+  TOXBitmap bmp(4, 2, ox24RGB);
+  bmp.Fill(0xFFFFFF);
+  bmp.SetPixels(1, 1, TRGB{0, 0, 0});
+  EXPECT_EQ(bmp.Pixels(1, 1), (TRGB{0, 0, 0}));
+  EXPECT_TRUE(bmp.CheckFormat(TOXPixelFormatSet{ox1g}, true));
+  EXPECT_EQ(bmp.PixelFormat(), ox1g);
+  EXPECT_FALSE(bmp.Pixels_ox1g(1, 1));
+  EXPECT_TRUE(bmp.Pixels_ox1g(0, 0));
+  EXPECT_EQ(bmp.Pixels(0, 0), (TRGB{255, 255, 255}));
+  TOXBitmap grey(4, 2, ox8g);
+  grey.CopyAndConvertFormat(bmp);
+  EXPECT_EQ(grey.Pixels_ox8(1, 1), 0);
+  EXPECT_EQ(grey.Pixels_ox8(2, 1), 255);
+  EXPECT_FALSE(bmp.CheckFormat(TOXPixelFormatSet{ox8g}, false));
+  bmp.SetPixelFormat(ox8g);
+  EXPECT_EQ(bmp.PixelFormat(), ox8g);
+}
+
+}  // namespace
+}  // namespace ox
