@@ -24,8 +24,9 @@ inline TCMYK RGBToCMYK(TRGB v) {
   return out;
 }
 
-// True when the colour-managed transforms are available (they are built on
-// the first CMYK conversion that wants them).
+// True when the colour-managed transforms can be had, whatever
+// UseCMYKProfile says. They are built on the first conversion that wants
+// them (or on this call) and kept until exit.
 bool CMYKProfileAvailable();
 
 }  // namespace ox

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "image/bitmap_params.h"
+#include "image/cms_row_transform.h"
 #include "image/cmyk_profile.h"
 #include "image/color_formulas.h"
 #include "image/grey.h"
+#include "image/settings.h"
 #include "image/types.h"
 
 namespace ox {
@@ -51,8 +54,12 @@ void FromBGR(const uint8_t* in, uint8_t* out, TOXColorSpace to, int32_t width) {
 void DefaultConvertColorFunction(const uint8_t* InputScanline, TOXColorSpace InputColorSpace,
                                  uint8_t* OutputScanline, TOXColorSpace OutputColorSpace, int32_t ImageWidth,
                                  const TOXBitmapParams* IOParams) {
-  (void)IOParams;  // colour-managed rows need profiles the parameters do not carry yet
   if (!InputScanline || !OutputScanline || ImageWidth <= 0) return;
+  // Colour management first when asked for; it declines (and the formulas
+  // below apply) when the image brings no usable profile.
+  if (IOParams && OXGlobalSettings().EnableCMS() &&
+      CMSConvertRow(InputScanline, InputColorSpace, OutputScanline, OutputColorSpace, ImageWidth, *IOParams))
+    return;
   const int32_t w = ImageWidth;
   const uint8_t* in = InputScanline;
   uint8_t* out = OutputScanline;

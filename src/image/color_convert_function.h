@@ -27,9 +27,11 @@ using TOXConvertColorFunction = void (*)(const uint8_t* InputScanline, TOXColorS
                                          uint8_t* OutputScanline, TOXColorSpace OutputColorSpace,
                                          int32_t ImageWidth, const TOXBitmapParams* IOParams);
 
-// The library's converter. Output is oxcmsBGR for every input; oxcmsBGR
-// input may also go to oxcmsCMYK, oxcmsCIELab or oxcmsGray8. Other pairs
-// write nothing.
+// The library's converter. With the settings' EnableCMS on and parameters
+// that carry a usable ICC profile (see TOXBitmapParams) a row to oxcmsBGR
+// goes through colour management (cms_row_transform.h). Otherwise the
+// formulas: output is oxcmsBGR for every input; oxcmsBGR input may also go
+// to oxcmsCMYK, oxcmsCIELab or oxcmsGray8. Other pairs write nothing.
 void DefaultConvertColorFunction(const uint8_t* InputScanline, TOXColorSpace InputColorSpace,
                                  uint8_t* OutputScanline, TOXColorSpace OutputColorSpace, int32_t ImageWidth,
                                  const TOXBitmapParams* IOParams);

@@ -18,3 +18,14 @@ list(APPEND OX_IMAGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/color_convert_function.cpp
 )
 
+
+# LittleCMS 2, the colour-management service behind the CMYK profile and the
+# EnableCMS row path.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET GLOBAL lcms2)
+list(APPEND OX_IMAGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cms_ink_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cms_cmyk_icc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cms_row_transform.cpp
+)
+list(APPEND OX_IMAGE_EXTRA_LIBS PkgConfig::LCMS2)

@@ -237,6 +237,9 @@ TEST(PlatformStorage, BilevelToGreyGivesBlackAndWhite) {
 }
 
 TEST(PlatformStorage, FormatsThePlatformCannotHoldMoveToMemory) {
+  // Exact values back need the formula path: green lies outside the ink gamut.
+  test::ConversionSettingsGuard guard;
+  OXGlobalSettings().SetUseCMYKProfile(false);
   TOXBitmap img;
   MakePlatform(img, ox24RGB, 2, 2);
   test::FillRGB(img, TRGB{0, 255, 0});

@@ -5,3 +5,4 @@ list(APPEND OX_IMAGE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/conversion_palette_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversion_color_test.cpp
 )
+list(APPEND OX_IMAGE_TESTS ${CMAKE_CURRENT_LIST_DIR}/conversion_cms_test.cpp)

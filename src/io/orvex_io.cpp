@@ -1,0 +1,613 @@
+#include "io/orvex_io.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "image/exceptions.h"
+#include "image/resample.h"
+#include "image/settings.h"
+#include "io/file_format_registry.h"
+#include "io/file_streams.h"
+#include "io/format_detection.h"
+#include "io/url_download.h"
+
+namespace ox {
+
+namespace {
+
+std::string LowerExtension(const std::string& FileName) {
+  const size_t slash = FileName.find_last_of('/');
+  const size_t dot = FileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = FileName.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+  const size_t n = std::char_traits<char>::length(prefix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+// Stream headers: five bytes of signature, three zero bytes, then the
+// length of the image data as a little-endian 32-bit number.
+constexpr int kStreamHeaderSize = 12;
+
+const char* StreamHeaderSignature(int32_t FileType) {
+  switch (FileType) {
+    case 1: return "TIFF";
+    case 3: return "JFIF";
+    case 4: return "PCX2";
+    default: return nullptr;
+  }
+}
+
+// Skips a stream header when the stream holds one at its position.
+void SkipStreamHeader(TOXStream& Stream, int32_t FileType) {
+  const char* sig = StreamHeaderSignature(FileType);
+  if (!sig) return;
+  const int64_t start = Stream.Position();
+  uint8_t head[kStreamHeaderSize];
+  if (Stream.Read(head, kStreamHeaderSize) == kStreamHeaderSize && std::memcmp(head, sig, 4) == 0 && head[4] == 0)
+    return;
+  Stream.Seek(start, soBeginning);
+}
+
+}  // namespace
+
+int URLKind(const std::string& FileName) {
+  if (StartsWithNoCase(FileName, "http://")) return 1;
+  if (StartsWithNoCase(FileName, "https://")) return 2;
+  if (StartsWithNoCase(FileName, "ftp://")) return 3;
+  return 0;
+}
+
+TOrvexIO::TOrvexIO(TOXObject* Owner) : fParams(std::make_unique<TIOParams>()) {
+  (void)Owner;
+  UseOwnBitmap();
+}
+
+TOrvexIO::~TOrvexIO() {
+  WaitThreads(false);
+  DetachView();
+}
+
+// ---------------------------------------------------------------- Attachment
+
+void TOrvexIO::UseOwnBitmap() {
+  fOwnBitmap = std::make_unique<TOXBitmap>();
+  fOXBitmap = fOwnBitmap.get();
+}
+
+void TOrvexIO::DetachView() {
+  if (!fOrvexView) return;
+  if (fOrvexViewBitmapChangeHandle) fOrvexView->RemoveBitmapChangeEvent(fOrvexViewBitmapChangeHandle);
+  fOrvexView->RemoveFreeNotification(this);
+  fOrvexViewBitmapChangeHandle = nullptr;
+  fOrvexView = nullptr;
+}
+
+void TOrvexIO::ViewDestroyed(TOXViewInterface* view) {
+  if (view != fOrvexView) return;
+  fOrvexViewBitmapChangeHandle = nullptr;
+  fOrvexView = nullptr;
+  UseOwnBitmap();
+}
+
+void TOrvexIO::FetchViewBitmap() {
+  if (!fOrvexView) return;
+  if (TOXBitmap* bmp = fOrvexView->IEBitmap()) {
+    fOwnBitmap.reset();
+    fOXBitmap = bmp;
+  } else if (TOXDib* dib = fOrvexView->Bitmap()) {
+    UseOwnBitmap();
+    fOwnBitmap->EncapsulateTBitmap(dib, true);
+  } else {
+    fOwnBitmap.reset();
+    fOXBitmap = nullptr;
+  }
+}
+
+void TOrvexIO::SetAttachedOrvex(TOXViewInterface* Value) {
+  if (Value == fOrvexView) return;
+  DetachView();
+  fBitmap = nullptr;
+  if (!Value) {
+    UseOwnBitmap();
+    return;
+  }
+  fOrvexView = Value;
+  FetchViewBitmap();
+  fOrvexView->FreeNotification(this);
+  fOrvexViewBitmapChangeHandle = fOrvexView->RegisterBitmapChangeEvent([this](TOXObject*, bool destroying) {
+    if (destroying)
+      ViewDestroyed(fOrvexView);
+    else
+      FetchViewBitmap();
+  });
+}
+
+void TOrvexIO::SetAttachedOXBitmap(TOXBitmap* Value) {
+  if (!Value) {
+    if (fOrvexView) return;
+    fBitmap = nullptr;
+    UseOwnBitmap();
+    return;
+  }
+  DetachView();
+  fBitmap = nullptr;
+  fOwnBitmap.reset();
+  fOXBitmap = Value;
+}
+
+void TOrvexIO::SetAttachedBitmap(TOXDib* Value) {
+  DetachView();
+  fBitmap = Value;
+  UseOwnBitmap();
+  if (fBitmap) fOwnBitmap->EncapsulateTBitmap(fBitmap, true);
+}
+
+// ---------------------------------------------------------------- Notification
+
+TOXProgressEvent TOrvexIO::OnIntProgress() {
+  return [this](TOXObject* Sender, int per) { NotifyProgress(Sender, per); };
+}
+
+void TOrvexIO::NotifyProgress(TOXObject* Sender, int per) {
+  if (!fOnProgress) return;
+  if (fOrvexView && IsWorkerThread()) {
+    TOXProgressEvent handler = fOnProgress;
+    fOrvexView->RunOnUIThread([handler, Sender, per] { handler(Sender, per); });
+    return;
+  }
+  fOnProgress(Sender, per);
+}
+
+void TOrvexIO::NotifyFinishWork() {
+  NotifyProgress(this, 100);
+  if (!fOnFinishWork) return;
+  if (fOrvexView && IsWorkerThread()) {
+    TNotifyEvent handler = fOnFinishWork;
+    fOrvexView->RunOnUIThread([handler, this] { handler(this); });
+    return;
+  }
+  fOnFinishWork(this);
+}
+
+void TOrvexIO::Update() {
+  if (!fOXBitmap) return;
+  if (fBitmap) fOXBitmap->RemoveAlphaChannel(false);
+  if (fOrvexView) {
+    TOXViewInterface* view = fOrvexView;
+    if (IsWorkerThread()) {
+      view->RunOnUIThread([view] {
+        view->SetUpdateReason(oxurIO);
+        view->Update();
+        view->ImageChange();
+      });
+    } else {
+      view->SetUpdateReason(oxurIO);
+      view->Update();
+      view->ImageChange();
+    }
+  } else if (fBitmap) {
+    fOXBitmap->Changed();
+  }
+}
+
+void TOrvexIO::ClearModified() {
+  if (fOXBitmap) fOXBitmap->SetModified(false);
+}
+
+void TOrvexIO::ApplyDefaultDpi() {
+  if (fParams->DpiX() < 2) fParams->SetDpiX(OXGlobalSettings().DefaultDPIX());
+  if (fParams->DpiY() < 2) fParams->SetDpiY(OXGlobalSettings().DefaultDPIY());
+}
+
+void TOrvexIO::AdjustDpiAspect() {
+  TIOParams& p = *fParams;
+  if (!fOXBitmap || fOXBitmap->IsEmpty()) return;
+  if (p.DpiX() == p.DpiY() || p.DpiX() < 1 || p.DpiY() < 1 || p.Width < 1 || p.Height < 1) return;
+  int64_t newW = p.Width, newH = p.Height;
+  if (p.Height < p.Width) {
+    newH = int64_t(double(p.Height) / p.DpiY() * p.DpiX());
+    p.SetDpiY(p.DpiX());
+  } else {
+    newW = int64_t(double(p.Width) / p.DpiX() * p.DpiY());
+    p.SetDpiX(p.DpiY());
+  }
+  // A degenerate or absurd target size leaves the image alone.
+  if (newW < 1 || newH < 1 || newW > 1000000 || newH > 1000000) return;
+  p.Width = int32_t(newW);
+  p.Height = int32_t(newH);
+  if (fFilteredAdjustDPI) {
+    fOXBitmap->SetPixelFormat(ox24RGB);
+    ResampleBilinear(*fOXBitmap, p.Width, p.Height);
+  } else {
+    StretchNearest(*fOXBitmap, p.Width, p.Height);
+  }
+  if (TOXBitmap* alpha = fOXBitmap->AlphaChannelOpt()) StretchNearest(*alpha, p.Width, p.Height);
+}
+
+// ---------------------------------------------------------------- Pipeline helpers
+
+void TOrvexIO::CheckHaveBitmap() {
+  if (!fOXBitmap || (fOrvexView && !fOrvexView->IsValidBitmap()))
+    throw EOXException("Active layer does not contain bitmap");
+}
+
+bool TOrvexIO::PrepareTargetBitmap() {
+  CheckHaveBitmap();
+  if (fBitmap) fOXBitmap->EncapsulateTBitmap(fBitmap, false);
+  return true;
+}
+
+void TOrvexIO::InitProgressRec(TProgressRec& rec) {
+  rec = TProgressRec{};
+  rec.fOnProgress = OnIntProgress();
+  rec.Sender = this;
+  rec.Aborting = &fAborting;
+}
+
+bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader) {
+  fAborting = false;
+  TProgressRec progress;
+  InitProgressRec(progress);
+  std::unique_ptr<TOXBitmap> mask;
+  try {
+    if (!PrepareTargetBitmap()) {
+      NotifyFinishWork();
+      return false;
+    }
+    fParams->ResetInfo();
+    fOXBitmap->RemoveAlphaChannel(false);
+    if (Reader.AlwaysStreamHeader || (Reader.HonoursStreamHeaders && fStreamHeaders))
+      SkipStreamHeader(Stream, FileType);
+    Reader.Read(Stream, *fOXBitmap, *fParams, progress, false, mask);
+    ApplyDefaultDpi();
+    if (mask) {
+      TOXBitmap* alpha = fOXBitmap->AlphaChannel();
+      if (alpha && !alpha->IsEmpty() && !mask->IsEmpty()) {
+        mask->CopyRectTo(*alpha, 0, 0, 0, 0, alpha->Width(), alpha->Height());
+        alpha->SyncFull();
+      }
+      mask.reset();
+    }
+    if (fAutoAdjustDPI && !Reader.SkipAdjustDpi) AdjustDpiAspect();
+    fParams->FileName.clear();
+    fParams->FileType = FileType;
+    Update();
+    ClearModified();
+  } catch (...) {
+    NotifyFinishWork();
+    throw;
+  }
+  NotifyFinishWork();
+  return !fAborting;
+}
+
+// ---------------------------------------------------------------- Loading
+
+bool TOrvexIO::LoadFromFile(const std::string& FileName, bool bCheckUnknown) {
+  fAborting = true;
+  const std::string ext = LowerExtension(FileName);
+  const int32_t guess = ext == ".avi" ? 15 : FileTypeFromFileName(FileName);
+  bool result = false;
+  int32_t detected = 0;
+  if (guess != 0) result = LoadFromFile(FileName, guess);
+  if (!result && bCheckUnknown) {
+    detected = DetectFileFormat(FileName, dmContent);
+    if (detected != guess) result = LoadFromFile(FileName, detected);
+  }
+  if (guess == 0 && (!bCheckUnknown || detected == 0)) NotifyFinishWork();
+  return result;
+}
+
+bool TOrvexIO::LoadFromFile(const std::string& FileName, int32_t FileFormat) {
+  if (!fOXBitmap) return false;
+  if (FileName.empty()) {
+    fAborting = true;
+    NotifyFinishWork();
+    return false;
+  }
+  if (URLKind(FileName) != 0) return LoadFromURL(FileName);
+  if (FileFormat == 0) {
+    FileFormat = DetectFileFormat(FileName, dmContent);
+    if (FileFormat == 0) {
+      fAborting = true;
+      NotifyFinishWork();
+      return false;
+    }
+  }
+  if (FileFormat != 26) CheckHaveBitmap();
+  const TOXFileFormatInfo* info = FileFormatInfo(FileFormat);
+  if (!info) {
+    // Video files (and unregistered types) have no reader here.
+    fAborting = true;
+    NotifyFinishWork();
+    return false;
+  }
+  if (info->InternalFormat) {
+    if (const TOXBuiltinReaderInfo* reader = BuiltinReader(FileFormat)) {
+      const bool result = LoadFromFileBuiltin(FileName, FileFormat);
+      return reader->ResultFromAborting ? !fAborting : result;
+    }
+  }
+  return LoadThroughRegistry(FileName, FileFormat);
+}
+
+bool TOrvexIO::LoadThroughRegistry(const std::string& FileName, int32_t FileFormat) {
+  const TOXFileFormatInfo* info = FileFormatInfo(FileFormat);
+  fAborting = true;
+  fParams->ResetInfo();
+  fParams->FileName.clear();
+  fParams->FileType = 0;
+  // A built-in entry's read procedure only marks the capability: without a
+  // reader of ours behind it the type cannot be read, and saying "loaded"
+  // would be a lie.
+  if (!info || !info->ReadFunction || info->InternalFormat) {
+    NotifyFinishWork();
+    return false;
+  }
+  if (AsyncConditions()) {
+    StartWorker([this, FileName, FileFormat] { LoadThroughRegistry(FileName, FileFormat); });
+    return false;
+  }
+  TProgressRec progress;
+  InitProgressRec(progress);
+  bool result = false;
+  try {
+    PrepareTargetBitmap();
+    fAborting = true;
+    TOXWideFileStream stream(FileName, TOXWideFileStream::fmOpenRead | TOXWideFileStream::fmShareDenyWrite);
+    fAborting = false;
+    fParams->FileName = FileName;
+    fParams->FileType = info->FileType;
+    info->ReadFunction(stream, *fOXBitmap, *fParams, progress, false);
+    if (fAutoAdjustDPI) AdjustDpiAspect();
+    Update();
+    ClearModified();
+    result = !fAborting;
+  } catch (...) {
+    NotifyFinishWork();
+    throw;
+  }
+  NotifyFinishWork();
+  return result;
+}
+
+bool TOrvexIO::LoadFromFileAuto(const std::string& FileName) {
+  return LoadFromFile(FileName, DetectFileFormat(FileName, dmContentElseExtension));
+}
+
+bool TOrvexIO::LoadFromFileFormat(const std::string& FileName, int32_t FileFormat) {
+  fAborting = true;
+  if (FileFormat == 0) return false;
+  return LoadFromFile(FileName, FileFormat);
+}
+
+bool TOrvexIO::LoadFromFileBuiltin(const std::string& FileName, int32_t FileType) {
+  CheckHaveBitmap();
+  const TOXBuiltinReaderInfo* reader = BuiltinReader(FileType);
+  if (!reader) return LoadThroughRegistry(FileName, FileType);
+  if (AsyncConditions()) {
+    StartWorker([this, FileName, FileType] { LoadFromFileBuiltin(FileName, FileType); });
+    return true;
+  }
+  fAborting = true;
+  TOXWideFileStream stream(FileName, TOXWideFileStream::fmOpenRead | TOXWideFileStream::fmShareDenyWrite);
+  TOXBufferedReadStream buffered(stream, 65536, false);
+  const bool result = StreamStep(buffered, FileType, *reader);
+  fParams->FileName = FileName;
+  return result;
+}
+
+bool TOrvexIO::LoadFromStreamBuiltin(TOXStream& Stream, int32_t FileType) {
+  CheckHaveBitmap();
+  const TOXBuiltinReaderInfo* reader = BuiltinReader(FileType);
+  if (!reader) {
+    fAborting = true;
+    fParams->ResetInfo();
+    fParams->FileType = 0;
+    NotifyFinishWork();
+    return false;
+  }
+  if (AsyncConditions()) {
+    StartWorker([this, &Stream, FileType] { LoadFromStreamBuiltin(Stream, FileType); });
+    return true;
+  }
+  return StreamStep(Stream, FileType, *reader);
+}
+
+bool TOrvexIO::LoadFromStream(TOXStream& Stream, int32_t FileFormat) {
+  if (!fOXBitmap) return false;
+  if (FileFormat == 0) {
+    FileFormat = DetectStreamFormat(Stream);
+    if (FileFormat == 0) {
+      fAborting = true;
+      NotifyFinishWork();
+      return false;
+    }
+  }
+  CheckHaveBitmap();
+  const TOXFileFormatInfo* info = FileFormatInfo(FileFormat);
+  if (info && info->InternalFormat && BuiltinReader(FileFormat)) {
+    const bool result = LoadFromStreamBuiltin(Stream, FileFormat);
+    return BuiltinReader(FileFormat)->ResultFromAborting ? !fAborting : result;
+  }
+  fAborting = true;
+  fParams->ResetInfo();
+  fParams->FileName.clear();
+  fParams->FileType = 0;
+  if (!info || !info->ReadFunction || info->InternalFormat) {
+    NotifyFinishWork();
+    return false;
+  }
+  TProgressRec progress;
+  InitProgressRec(progress);
+  bool result = false;
+  try {
+    PrepareTargetBitmap();
+    fAborting = false;
+    fParams->FileType = info->FileType;
+    info->ReadFunction(Stream, *fOXBitmap, *fParams, progress, false);
+    if (fAutoAdjustDPI) AdjustDpiAspect();
+    Update();
+    ClearModified();
+    result = !fAborting;
+  } catch (...) {
+    NotifyFinishWork();
+    throw;
+  }
+  NotifyFinishWork();
+  return result;
+}
+
+bool TOrvexIO::LoadFromURL(const std::string& URL) {
+  if (AsyncConditions()) {
+    StartWorker([this, URL] { LoadFromURL(URL); });
+    return true;
+  }
+  fAborting = false;
+  TOXMemoryStream data;
+  const bool ok = DownloadURL(URL, data, OnIntProgress(), this, &fAborting);
+  if (!ok || fAborting) {
+    fAborting = true;
+    NotifyFinishWork();
+    return false;
+  }
+  data.SetPosition(0);
+  int32_t type = DetectStreamFormat(data);
+  if (type == 0) type = FileTypeFromFileName(URL);
+  data.SetPosition(0);
+  return LoadFromStream(data, type);
+}
+
+// ---------------------------------------------------------------- Header-only reading
+
+bool TOrvexIO::ParamsFromOpenStream(TOXStream& Stream, int32_t FileType, const std::string* FileName) {
+  TOXBufferedReadStream buffered(Stream, 8192, OXGlobalSettings().UseRelativeStreams());
+  TProgressRec progress;
+  progress.Sender = this;
+  progress.Aborting = &fAborting;
+  bool result = false;
+  if (const TOXBuiltinReaderInfo* reader = BuiltinReader(FileType)) {
+    TOXBitmap scratch;
+    std::unique_ptr<TOXBitmap> mask;
+    reader->Read(buffered, scratch, *fParams, progress, true, mask);
+    result = !fAborting;
+  } else if (const TOXFileFormatInfo* info = FileFormatInfo(FileType);
+             info && info->ReadFunction && !info->InternalFormat) {
+    TOXBitmap scratch;
+    info->ReadFunction(buffered, scratch, *fParams, progress, true);
+    result = !fAborting;
+  } else {
+    fAborting = true;
+  }
+  if (fAborting) {
+    fParams->FileType = 0;
+    result = false;
+  }
+  if (FileName) fParams->FileName = *FileName;
+  return result;
+}
+
+bool TOrvexIO::ParamsFromFile(const std::string& FileName, bool bUseExtension) {
+  const int32_t type =
+      bUseExtension ? FileTypeFromFileName(FileName) : DetectFileFormat(FileName, dmContentElseExtension);
+  return ParamsFromFile(FileName, type);
+}
+
+bool TOrvexIO::ParamsFromFile(const std::string& FileName, int32_t FileFormat) {
+  if (FileFormat == 0) FileFormat = DetectFileFormat(FileName, dmContentElseExtension);
+  if (FileFormat == 0) {
+    fParams->FileType = 0;
+    NotifyFinishWork();
+    return false;
+  }
+  fParams->FileType = FileFormat;
+  fParams->ResetInfo();
+  fAborting = true;
+  bool result = false;
+  {
+    TOXWideFileStream stream(FileName, TOXWideFileStream::fmOpenRead | TOXWideFileStream::fmShareDenyWrite);
+    fAborting = false;
+    try {
+      result = ParamsFromOpenStream(stream, FileFormat, &FileName);
+    } catch (...) {
+      NotifyFinishWork();
+      throw;
+    }
+  }
+  NotifyFinishWork();
+  return result;
+}
+
+bool TOrvexIO::ParamsFromStream(TOXStream& Stream, int32_t FileFormat) {
+  if (FileFormat == 0) FileFormat = DetectStreamFormat(Stream);
+  if (FileFormat == 0) {
+    fParams->FileType = 0;
+    NotifyFinishWork();
+    return false;
+  }
+  fParams->FileType = FileFormat;
+  fParams->ResetInfo();
+  fAborting = false;
+  bool result = false;
+  try {
+    result = ParamsFromOpenStream(Stream, FileFormat, nullptr);
+  } catch (...) {
+    NotifyFinishWork();
+    throw;
+  }
+  NotifyFinishWork();
+  return result;
+}
+
+// ---------------------------------------------------------------- Asynchronous mode
+
+bool TOrvexIO::IsWorkerThread() {
+  std::lock_guard<std::mutex> lock(fThreadsLock);
+  return std::find(fWorkers.begin(), fWorkers.end(), std::this_thread::get_id()) != fWorkers.end();
+}
+
+bool TOrvexIO::AsyncConditions() { return fAsyncMode && !fOwnBitmap && !IsWorkerThread(); }
+
+void TOrvexIO::StartWorker(std::function<void()> body) {
+  {
+    std::lock_guard<std::mutex> lock(fThreadsLock);
+    ++fPendingWorkers;
+  }
+  std::thread([this, body = std::move(body)] {
+    {
+      std::lock_guard<std::mutex> lock(fThreadsLock);
+      fWorkers.push_back(std::this_thread::get_id());
+      --fPendingWorkers;
+    }
+    try {
+      body();
+    } catch (...) {
+      fAborting = true;
+    }
+    std::lock_guard<std::mutex> lock(fThreadsLock);
+    fWorkers.erase(std::find(fWorkers.begin(), fWorkers.end(), std::this_thread::get_id()));
+    if (fWorkers.empty() && fPendingWorkers == 0) fThreadsFinished.notify_all();
+  }).detach();
+}
+
+int TOrvexIO::WorkerCount() {
+  std::lock_guard<std::mutex> lock(fThreadsLock);
+  return int(fWorkers.size()) + fPendingWorkers;
+}
+
+void TOrvexIO::WaitThreads(bool Aborts) {
+  std::unique_lock<std::mutex> lock(fThreadsLock);
+  if (Aborts) fAborting = true;
+  fThreadsFinished.wait(lock, [this] { return fWorkers.empty() && fPendingWorkers == 0; });
+}
+
+}  // namespace ox

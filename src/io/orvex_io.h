@@ -1,0 +1,170 @@
+// TOrvexIO: the component through which an image file becomes the content
+// of a TOXBitmap. Every load runs the same pipeline: find the file type
+// (extension, then content), open the file, reset the parameters, run the
+// format's reader with a progress/abort record, normalise the resolution,
+// refresh the attached view and announce the end of the work.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/bitmap.h"
+#include "image/events.h"
+#include "image/stream.h"
+#include "image/view_interface.h"
+#include "io/builtin_readers.h"
+#include "io/io_params.h"
+#include "io/progress_rec.h"
+
+namespace ox {
+
+// Scheme of a name that is a URL: 0 none, 1 http, 2 https, 3 ftp.
+int URLKind(const std::string& FileName);
+
+class TOrvexIO : public TOXObject, private TOXViewClient {
+ public:
+  explicit TOrvexIO(TOXObject* Owner = nullptr);
+  ~TOrvexIO() override;
+  TOrvexIO(const TOrvexIO&) = delete;
+  TOrvexIO& operator=(const TOrvexIO&) = delete;
+
+  // --- Attachment ---
+  TOXBitmap* OXBitmap() const { return fOXBitmap; }
+  TOXViewInterface* AttachedOrvex() const { return fOrvexView; }
+  void SetAttachedOrvex(TOXViewInterface* Value);
+  TOXBitmap* AttachedOXBitmap() const { return fOwnBitmap ? nullptr : fOXBitmap; }
+  void SetAttachedOXBitmap(TOXBitmap* Value);
+  TOXDib* AttachedBitmap() const { return fBitmap; }
+  void SetAttachedBitmap(TOXDib* Value);
+
+  // --- Properties ---
+  TIOParams& Params() { return *fParams; }
+  bool Aborting() const { return fAborting; }
+  void SetAborting(bool v) { fAborting = v; }
+  bool AsyncMode() const { return fAsyncMode; }
+  void SetAsyncMode(bool v) { fAsyncMode = v; }
+  bool AutoAdjustDPI() const { return fAutoAdjustDPI; }
+  void SetAutoAdjustDPI(bool v) { fAutoAdjustDPI = v; }
+  bool FilteredAdjustDPI() const { return fFilteredAdjustDPI; }
+  void SetFilteredAdjustDPI(bool v) { fFilteredAdjustDPI = v; }
+  bool NativePixelFormat() const { return fParams->IsNativePixelFormat; }
+  void SetNativePixelFormat(bool v) { fParams->IsNativePixelFormat = v; }
+  bool StreamHeaders() const { return fStreamHeaders; }
+  void SetStreamHeaders(bool v) { fStreamHeaders = v; }
+  TColor Background() const { return fOrvexView ? fOrvexView->Background() : fBackground; }
+  void SetBackground(TColor v) { fBackground = v; }
+  bool SimplifiedParamsDialogs() const { return fSimplifiedParamsDialogs; }
+  void SetSimplifiedParamsDialogs(bool v) { fSimplifiedParamsDialogs = v; }
+  static std::string OrvexVersion() { return "7.0.0"; }
+
+  const TOXProgressEvent& OnProgress() const { return fOnProgress; }
+  void SetOnProgress(TOXProgressEvent e) { fOnProgress = std::move(e); }
+  const TNotifyEvent& OnFinishWork() const { return fOnFinishWork; }
+  void SetOnFinishWork(TNotifyEvent e) { fOnFinishWork = std::move(e); }
+  // The internal progress callback handed to readers (NotifyProgress).
+  TOXProgressEvent OnIntProgress();
+
+  // --- Loading ---
+  bool LoadFromFile(const std::string& FileName, bool bCheckUnknown);
+  bool LoadFromFile(const std::string& FileName, int32_t FileFormat);
+  bool LoadFromFileAuto(const std::string& FileName);
+  bool LoadFromFileFormat(const std::string& FileName, int32_t FileFormat);
+  bool LoadFromStream(TOXStream& Stream, int32_t FileFormat = 0);
+  bool LoadFromStreamFormat(TOXStream& Stream, int32_t FileFormat) { return LoadFromStream(Stream, FileFormat); }
+  bool LoadFromURL(const std::string& URL);
+
+  // The per-format loaders.
+  bool LoadFromFileBMP(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 5); }
+  bool LoadFromFileICO(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 6); }
+  bool LoadFromFileCUR(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 7); }
+  bool LoadFromFilePXM(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 12); }
+  bool LoadFromFileWBMP(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 16); }
+  bool LoadFromFileTGA(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 11); }
+  bool LoadFromFileTIFF(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 1); }
+  bool LoadFromFileGIF(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 2); }
+  bool LoadFromFileJpeg(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 3); }
+  bool LoadFromFilePCX(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 4); }
+  bool LoadFromFilePNG(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 8); }
+  bool LoadFromFileDCX(const std::string& FileName) { return LoadFromFileBuiltin(FileName, 19); }
+  bool LoadFromStreamBMP(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 5); }
+  bool LoadFromStreamICO(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 6); }
+  bool LoadFromStreamCUR(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 7); }
+  bool LoadFromStreamPXM(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 12); }
+  bool LoadFromStreamWBMP(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 16); }
+  bool LoadFromStreamTGA(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 11); }
+  bool LoadFromStreamTIFF(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 1); }
+  bool LoadFromStreamGIF(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 2); }
+  bool LoadFromStreamJpeg(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 3); }
+  bool LoadFromStreamPCX(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 4); }
+  bool LoadFromStreamPNG(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 8); }
+  bool LoadFromStreamDCX(TOXStream& Stream) { return LoadFromStreamBuiltin(Stream, 19); }
+  // Any built-in format by number (the shape of all the loaders above).
+  bool LoadFromFileBuiltin(const std::string& FileName, int32_t FileType);
+  bool LoadFromStreamBuiltin(TOXStream& Stream, int32_t FileType);
+
+  // --- Header-only reading ---
+  bool ParamsFromFile(const std::string& FileName, bool bUseExtension);
+  bool ParamsFromFile(const std::string& FileName, int32_t FileFormat);
+  bool ParamsFromFileFormat(const std::string& FileName, int32_t FileFormat) {
+    return ParamsFromFile(FileName, FileFormat);
+  }
+  bool ParamsFromStream(TOXStream& Stream, int32_t FileFormat = 0);
+  bool ParamsFromStreamFormat(TOXStream& Stream, int32_t FileFormat) { return ParamsFromStream(Stream, FileFormat); }
+
+  // --- Pipeline steps, public for hosts and tests ---
+  void Update();
+  void ApplyDefaultDpi();
+  void AdjustDpiAspect();
+  void ClearModified();
+  virtual void NotifyProgress(TOXObject* Sender, int per);
+  virtual void NotifyFinishWork();
+  // Waits until no worker thread runs; with Aborts sets Aborting first.
+  void WaitThreads(bool Aborts);
+  int WorkerCount();
+
+ private:
+  void ViewDestroyed(TOXViewInterface* view) override;
+  void DetachView();
+  void UseOwnBitmap();
+  void FetchViewBitmap();
+  void CheckHaveBitmap();
+  bool PrepareTargetBitmap();
+  void InitProgressRec(TProgressRec& rec);
+  bool StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader);
+  bool LoadThroughRegistry(const std::string& FileName, int32_t FileFormat);
+  bool ParamsFromOpenStream(TOXStream& Stream, int32_t FileType, const std::string* FileName);
+
+  // Asynchronous mode.
+  bool AsyncConditions();
+  bool IsWorkerThread();
+  void StartWorker(std::function<void()> body);
+
+  std::unique_ptr<TOXBitmap> fOwnBitmap;
+  TOXBitmap* fOXBitmap = nullptr;
+  TOXViewInterface* fOrvexView = nullptr;
+  void* fOrvexViewBitmapChangeHandle = nullptr;
+  TOXDib* fBitmap = nullptr;
+  std::unique_ptr<TIOParams> fParams;
+  bool fAborting = false;
+  bool fAsyncMode = false;
+  bool fAutoAdjustDPI = false;
+  bool fFilteredAdjustDPI = false;
+  bool fStreamHeaders = false;
+  TColor fBackground = 0;
+  bool fSimplifiedParamsDialogs = true;
+  TOXProgressEvent fOnProgress;
+  TNotifyEvent fOnFinishWork;
+
+  std::mutex fThreadsLock;
+  std::condition_variable fThreadsFinished;
+  std::vector<std::thread::id> fWorkers;
+  int fPendingWorkers = 0;
+};
+
+}  // namespace ox
