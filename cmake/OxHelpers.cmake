@@ -16,5 +16,7 @@ function(ox_add_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} ox_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE OX_DEFAULT_CORPUS_DIR="${OX_DEFAULT_CORPUS_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Discovery at test time: a busy machine must not fail the build.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
