@@ -1,0 +1,26 @@
+// The despeck worker: removes specks from a bilevel image.
+#pragma once
+
+#include <cstdint>
+
+#include "image/bitmap.h"
+#include "image/events.h"
+
+namespace ox {
+
+// Recolours every connected group of NoiseColor pixels (0 = black specks, else white) of at most
+// PixelsCount pixels that has a pixel inside the work rectangle [x1, x2) x [y1, y2); reports progress after each row.
+//
+// Groups are taken in the whole bitmap: they may reach outside the rectangle
+// and are recoloured there too. CheckDiagonals makes diagonal neighbours
+// connect (8-connected groups; 4-connected otherwise). x2 and y2 are clipped
+// to the bitmap; pixels left of or above the bitmap (negative x1, y1) do not
+// exist, but the rows from y1 on are still reported. Progress per row y is
+// trunc((y - y1 + 1) * 100 / ((lastRow - y1) + 0.5)). Nothing at all happens
+// (no progress either) for PixelsCount 0 or a bitmap that is not ox1g; a
+// negative PixelsCount changes no pixel (the rows are still reported).
+void DespeckWorker(TOXBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   int32_t NoiseColor, int32_t PixelsCount, bool CheckDiagonals,
+                   const TOXProgressEvent& OnProgress, TOXObject* Sender);
+
+}  // namespace ox
