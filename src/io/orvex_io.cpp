@@ -46,15 +46,18 @@ const char* StreamHeaderSignature(int32_t FileType) {
   }
 }
 
-// Skips a stream header when the stream holds one at its position.
-void SkipStreamHeader(TOXStream& Stream, int32_t FileType) {
+// Reads a stream header when the stream holds one at its position and
+// answers the length of the image data it announces; otherwise puts the
+// stream back and answers -1.
+int64_t ReadStreamHeader(TOXStream& Stream, int32_t FileType) {
   const char* sig = StreamHeaderSignature(FileType);
-  if (!sig) return;
+  if (!sig) return -1;
   const int64_t start = Stream.Position();
   uint8_t head[kStreamHeaderSize];
   if (Stream.Read(head, kStreamHeaderSize) == kStreamHeaderSize && std::memcmp(head, sig, 4) == 0 && head[4] == 0)
-    return;
+    return int64_t(head[8]) | (int64_t(head[9]) << 8) | (int64_t(head[10]) << 16) | (int64_t(head[11]) << 24);
   Stream.Seek(start, soBeginning);
+  return -1;
 }
 
 }  // namespace
@@ -253,7 +256,8 @@ void TOrvexIO::InitProgressRec(TProgressRec& rec) {
   rec.Aborting = &fAborting;
 }
 
-bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader) {
+bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader,
+                          bool FromCallerStream) {
   fAborting = false;
   TProgressRec progress;
   InitProgressRec(progress);
@@ -265,10 +269,17 @@ bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinR
     }
     fParams->ResetInfo();
     fOXBitmap->RemoveAlphaChannel(false);
-    if (Reader.AlwaysStreamHeader || (Reader.HonoursStreamHeaders && fStreamHeaders))
-      SkipStreamHeader(Stream, FileType);
+    // Stream headers are looked for only on callers' streams.
+    int64_t headerStart = -1, dataLength = -1;
+    if (FromCallerStream && (Reader.AlwaysStreamHeader || (Reader.HonoursStreamHeaders && fStreamHeaders))) {
+      headerStart = Stream.Position();
+      dataLength = ReadStreamHeader(Stream, FileType);
+    }
     Reader.Read(Stream, *fOXBitmap, *fParams, progress, false, mask);
     ApplyDefaultDpi();
+    // A recognised header tells where the image data ends: leave the stream
+    // there, ready for whatever follows.
+    if (dataLength >= 0) Stream.Seek(headerStart + kStreamHeaderSize + dataLength, soBeginning);
     if (mask) {
       TOXBitmap* alpha = fOXBitmap->AlphaChannel();
       if (alpha && !alpha->IsEmpty() && !mask->IsEmpty()) {
@@ -401,7 +412,7 @@ bool TOrvexIO::LoadFromFileBuiltin(const std::string& FileName, int32_t FileType
   fAborting = true;
   TOXWideFileStream stream(FileName, TOXWideFileStream::fmOpenRead | TOXWideFileStream::fmShareDenyWrite);
   TOXBufferedReadStream buffered(stream, 65536, false);
-  const bool result = StreamStep(buffered, FileType, *reader);
+  const bool result = StreamStep(buffered, FileType, *reader, false);
   fParams->FileName = FileName;
   return result;
 }
@@ -420,7 +431,7 @@ bool TOrvexIO::LoadFromStreamBuiltin(TOXStream& Stream, int32_t FileType) {
     StartWorker([this, &Stream, FileType] { LoadFromStreamBuiltin(Stream, FileType); });
     return true;
   }
-  return StreamStep(Stream, FileType, *reader);
+  return StreamStep(Stream, FileType, *reader, true);
 }
 
 bool TOrvexIO::LoadFromStream(TOXStream& Stream, int32_t FileFormat) {

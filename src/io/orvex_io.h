@@ -136,7 +136,7 @@ class TOrvexIO : public TOXObject, private TOXViewClient {
   void CheckHaveBitmap();
   bool PrepareTargetBitmap();
   void InitProgressRec(TProgressRec& rec);
-  bool StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader);
+  bool StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader, bool FromCallerStream);
   bool LoadThroughRegistry(const std::string& FileName, int32_t FileFormat);
   bool ParamsFromOpenStream(TOXStream& Stream, int32_t FileType, const std::string* FileName);
 

@@ -77,6 +77,8 @@ class OrvexIO : public ::testing::Test {
     RegisterBuiltinReader(8, {&FakePng});
     RegisterBuiltinReader(11, {&FakeWithMask});
     RegisterBuiltinReader(12, {&FakeThrows});
+    // Stands in for a reader whose stream loads always look for a header.
+    RegisterBuiltinReader(3, {&FakeBmp, false, true});
   }
   OrvexIO() {
     io_.SetOnProgress([this](TOXObject* s, int per) {
@@ -235,6 +237,23 @@ TEST_F(OrvexIO, StreamLoadsDetectTheFormat) {
   EXPECT_EQ(Bitmap().Pixels_ox24RGB(2, 0), (TRGB{4, 5, 6}));
   TOXMemoryStream junk(std::vector<uint8_t>(30, 0x42));
   EXPECT_FALSE(io_.LoadFromStream(junk, 0));
+}
+
+TEST_F(OrvexIO, StreamHeaderIsSkippedAndTheStreamLeftAfterTheData) {
+  const std::vector<uint8_t> image = FakeImage(kBmpSig, 3, 2, 300, 300, TRGB{1, 2, 3});
+  std::vector<uint8_t> data = {'J', 'F', 'I', 'F', 0, 0, 0, 0, uint8_t(image.size()), 0, 0, 0};
+  data.insert(data.end(), image.begin(), image.end());
+  data.insert(data.end(), {'n', 'e', 'x', 't'});
+  TOXMemoryStream stream(data);
+  EXPECT_TRUE(io_.LoadFromStreamJpeg(stream));
+  EXPECT_EQ(Bitmap().Width(), 3);
+  EXPECT_EQ(stream.Position(), int64_t(12 + image.size()));
+  // Without a header the data is read from the stream's position.
+  TOXMemoryStream plain(image);
+  EXPECT_TRUE(io_.LoadFromStreamJpeg(plain));
+  // A file never has its header looked for.
+  const std::string name = Write("h.jpg", data);
+  EXPECT_FALSE(io_.LoadFromFile(name, int32_t(3)));
 }
 
 TEST_F(OrvexIO, UrlsAreLoadedWhateverTheCaseOfTheScheme) {
