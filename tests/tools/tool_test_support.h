@@ -1,0 +1,28 @@
+// Helpers of the tool tests: files in and out, running the tool in-process
+// with its output captured, and whether the PNM reader is there yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace oxtest {
+
+struct ToolRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs oxtool::RunDespeckTool with the arguments after the program name.
+ToolRun RunTool(const std::vector<std::string>& args);
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Empty when the library loads .pbm/.pgm files; otherwise why it cannot
+// (the end-to-end tests skip with this text).
+std::string PnmLoadUnavailableReason();
+
+}  // namespace oxtest
