@@ -40,7 +40,12 @@ void TIOParams::SetDefaultParams() {
   SetPXMDefaults();
   SetTGADefaults();
   SetTIFFDefaults();
+  SetPNGDefaults();
+  SetICODefaults();
+  SetJPEGDefaults();
   SetOtherDefaults();
+  SetEXIFDefaults();
+  SetMetadataDefaults();
   SetImageIndex(0);
   SetImageCount(0);
 }
@@ -84,10 +89,17 @@ void TIOParams::SetImageCount(int32_t v) {
 
 void TIOParams::ResetInfo(TIOParamsInfoItems items) {
   const bool all = items.Empty();
+  if (all || items.Contains(ioiAnnotations)) ResetAnnotations();
+  if (all || items.Contains(ioiEXIF)) ResetEXIFInfo();
+  if (all || items.Contains(ioiIPTC)) ResetIPTC();
+  if (all || items.Contains(ioiXMP)) ResetXMP();
+  if (all || items.Contains(ioiColorProfile)) ResetColorProfile();
+  if (all || items.Contains(ioiJPEGMarkers)) ResetJPEGInfo(all || items.Contains(ioiColorProfile));
   if (all || items.Contains(ioiTextLists)) {
     ResetPXMInfo();
     ResetTGAInfo();
     ResetTIFFInfo();
+    ResetPNGInfo();
     ResetOtherInfo();
   }
 }

@@ -11,7 +11,12 @@
 #include "image/bitmap_params.h"
 #include "image/types.h"
 #include "io/params/bmp_params.h"
+#include "io/params/jpeg_params.h"
+#include "io/params/exif_params.h"
+#include "io/params/ico_params.h"
+#include "io/params/metadata_params.h"
 #include "io/params/other_params.h"
+#include "io/params/png_params.h"
 #include "io/params/pxm_params.h"
 #include "io/params/tga_params.h"
 #include "io/params/tiff_params.h"
@@ -38,13 +43,22 @@ class TIOParams : public TOXBitmapParams,
                   public TPXMParams,
                   public TTGAParams,
                   public TTIFFParams,
-                  public TOtherFormatParams {
+                  public TJPEGParams,
+                  public TPNGParams,
+                  public TICOParams,
+                  public TOtherFormatParams,
+                  public TEXIFParams,
+                  public TMetadataParams {
  public:
   TIOParams();
   // The size of a platform bitmap wrapped at creation becomes Width/Height.
   explicit TIOParams(TOXDib* attached);
 
   void Assign(const TOXBitmapParams& source) override;
+  // The embedded ICC profile of the image being read, or null when none.
+  const std::vector<uint8_t>* InputICCProfile() const override {
+    return InputICCProfileData.empty() ? nullptr : &InputICCProfileData;
+  }
 
   // Plain common fields.
   std::string FileName;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "formats/library/reader_registration.h"
+#include "formats/library/tiff_jpeg_bridge.h"
 #include "formats/tiff/fax_decoder.h"
 #include "formats/tiff/lzw_decompress.h"
 #include "image/settings.h"
@@ -16,6 +17,7 @@ void OXInitializeLibrary() {
     OXGlobalSettings().SetDefTIFF_LZWDECOMPFUNC(&TIFFLZWDecompress);
     InstallIOParamsFactory();
     RegisterBuiltinReaders();
+    InstallTIFFJPEGBridge();
     BuildFaxCodeTrees();
   });
 }

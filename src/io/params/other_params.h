@@ -1,5 +1,5 @@
-// Parameters of the formats whose readers come later (GIF, JPEG, PNG, ICO,
-// CUR, PCX, DCX, JPEG 2000, camera raw, video). Each moves to a file of its
+// Parameters of the formats whose readers come later (GIF, JPEG, PCX,
+// DCX, JPEG 2000, camera raw, video). Each moves to a file of its
 // own when its reader arrives.
 #pragma once
 
@@ -17,16 +17,6 @@ struct TOtherFormatParams {
   int32_t GIF_ImageCount = 0;
   bool GIF_Interlaced = false;
   std::vector<std::string> GIF_Comments;
-  // JPEG
-  int32_t JPEG_ColorSpace = 0;
-  int32_t JPEG_Scale = 0;
-  // PNG
-  bool PNG_Interlaced = false;
-  std::vector<std::string> PNG_TextKeys;
-  std::vector<std::string> PNG_TextValues;
-  // ICO / CUR
-  int32_t ICO_ImageIndex = 0;
-  int32_t CUR_ImageIndex = 0;
   // PCX / DCX
   int32_t PCX_Compression = 1;
   int32_t DCX_ImageIndex = 0;
@@ -40,8 +30,6 @@ struct TOtherFormatParams {
   void SetOtherDefaults() { *this = TOtherFormatParams(); }
   void ResetOtherInfo() {
     GIF_Comments.clear();
-    PNG_TextKeys.clear();
-    PNG_TextValues.clear();
   }
 };
 

@@ -1,0 +1,55 @@
+// The tile walk: tiles left to right, top to bottom, each decoded as a
+// block at its place; or the one tile TIFF_GetTile asks for.
+#include <algorithm>
+
+#include "formats/tiff/tiff_reader_context.h"
+
+namespace ox {
+
+void TTIFFReaderContext::DecodeTIFFTiles() {
+  if (PlanarConfiguration == 2 && SamplesPerPixel > 1) {
+    fProgress->Abort();
+    return;
+  }
+  const std::vector<int64_t>& offsets = TileOffsets.empty() ? StripOffsets : TileOffsets;
+  const std::vector<int64_t>& counts = TileOffsets.empty() ? StripByteCounts : TileByteCounts;
+  // Without tile data or with a zero tile size nothing can be decoded: the
+  // page is refused rather than shown blank as if it were read.
+  if (offsets.empty() || TileWidth <= 0 || TileLength <= 0) {
+    fProgress->Abort();
+    return;
+  }
+  const int32_t single = RefParams->TIFF_GetTile;
+  const int64_t first = single >= 0 ? single : 0;
+  if (first >= int64_t(offsets.size())) {
+    fProgress->Abort();
+    return;
+  }
+  fPerRow = 100.0 / ImageHeight;
+  fPerBlock = 100.0 / double(offsets.size());
+  fRowCounter = 0;
+  fBlockCounter = 0;
+  const int64_t size = fStream->Size();
+  int64_t x = 0, y = 0;
+  for (int64_t i = first; i < int64_t(offsets.size()) && y < ImageHeight; ++i) {
+    if (fProgress->IsAborting()) return;
+    const int64_t offset = offsets[size_t(i)];
+    int64_t count = i < int64_t(counts.size()) ? counts[size_t(i)] : 0;
+    if (count <= 0 && offset >= 0 && offset < size - fStreamBase) count = size - (fStreamBase + offset);
+    std::vector<uint8_t> data = ReadBlock(offset, count);
+    if (!data.empty()) {
+      // Rows below the page are not decoded; columns beyond it are clipped.
+      const int32_t rows = int32_t(std::min<int64_t>(TileLength, ImageHeight - y));
+      DecodeChunkyBlock(int32_t(y), rows, TileWidth, data.data(), int64_t(data.size()), int32_t(x));
+    }
+    ReportBlock();
+    if (single >= 0) break;
+    x += TileWidth;
+    if (x >= ImageWidth) {
+      x = 0;
+      y += TileLength;
+    }
+  }
+}
+
+}  // namespace ox

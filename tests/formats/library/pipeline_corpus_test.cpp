@@ -1,0 +1,127 @@
+// Every corpus file through the whole input pipeline, the way the program
+// loads it: by name with the content retry, with the library started.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/library/library_startup.h"
+#include "io/builtin_readers.h"
+#include "io/orvex_io.h"
+#include "support/corpus.h"
+#include "support/temp_dir_guard.h"
+
+namespace ox {
+namespace {
+
+struct CorpusRow {
+  std::string path, format, reference;
+};
+
+std::vector<CorpusRow> ReadManifest() {
+  std::vector<CorpusRow> rows;
+  std::ifstream in(oxtest::CorpusPath("manifest.tsv"));
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    CorpusRow row;
+    std::string feature, source, license;
+    std::getline(fields, row.path, '\t');
+    std::getline(fields, row.format, '\t');
+    std::getline(fields, feature, '\t');
+    std::getline(fields, source, '\t');
+    std::getline(fields, license, '\t');
+    std::getline(fields, row.reference, '\t');
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int32_t FileTypeOf(const std::string& format) {
+  static const std::map<std::string, int32_t> types = {
+      {"tiff", 1}, {"gif", 2}, {"jpeg", 3}, {"pcx", 4},  {"bmp", 5},  {"ico", 6},
+      {"cur", 7},  {"png", 8}, {"tga", 11}, {"pnm", 12}, {"wbmp", 16}, {"dcx", 19}};
+  auto it = types.find(format);
+  return it == types.end() ? 0 : it->second;
+}
+
+// Variants our readers refuse on purpose (each refusal is clean): old-style
+// JPEG in TIFF built from table pieces without an interchange stream.
+bool Unsupported(const std::string& path) { return path == "tiff/libtiff_ojpeg_subsamp22.tiff"; }
+
+class PipelineCorpus : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { OXInitializeLibrary(); }
+};
+
+TEST_F(PipelineCorpus, EveryReadableFileLoadsByNameWithItsTypeAndResolution) {
+  OX_REQUIRE_CORPUS();
+  int loaded = 0;
+  for (const CorpusRow& row : ReadManifest()) {
+    if (row.path.rfind("bad/", 0) == 0) continue;
+    const int32_t type = FileTypeOf(row.format);
+    if (!BuiltinReader(type) || Unsupported(row.path)) continue;  // no reader of ours for this yet
+    SCOPED_TRACE(row.path);
+    TOrvexIO io;
+    int finished = 0;
+    io.SetOnFinishWork([&](TOXObject*) { ++finished; });
+    const std::string path = oxtest::CorpusPath(row.path);
+    EXPECT_TRUE(io.LoadFromFile(path, true));
+    EXPECT_EQ(io.Params().FileType, type);
+    EXPECT_EQ(io.Params().FileName, path);
+    EXPECT_GE(io.Params().DpiX(), 2);
+    EXPECT_GE(io.Params().DpiY(), 2);
+    EXPECT_FALSE(io.OXBitmap()->IsEmpty());
+    EXPECT_EQ(finished, 1);
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 0);
+}
+
+TEST_F(PipelineCorpus, WrongExtensionsAreRescuedByContent) {
+  OX_REQUIRE_CORPUS();
+  oxtest::TempDirGuard temp;
+  int tried = 0;
+  for (const CorpusRow& row : ReadManifest()) {
+    if (row.path.rfind("bad/", 0) == 0 || row.format == "wbmp") continue;  // WBMP has no signature
+    const int32_t type = FileTypeOf(row.format);
+    if (!BuiltinReader(type) || Unsupported(row.path)) continue;
+    SCOPED_TRACE(row.path);
+    // A registered but wrong extension: .bmp for everything but BMP, .tga for BMP.
+    const std::string copy = temp.Path() + (type == 5 ? "renamed.tga" : "renamed.bmp");
+    {
+      std::ifstream src(oxtest::CorpusPath(row.path), std::ios::binary);
+      std::ofstream dst(copy, std::ios::binary);
+      dst << src.rdbuf();
+    }
+    TOrvexIO io;
+    EXPECT_TRUE(io.LoadFromFile(copy, true));
+    EXPECT_EQ(io.Params().FileType, type);
+    std::remove(copy.c_str());
+    ++tried;
+  }
+  EXPECT_GT(tried, 0);
+}
+
+TEST_F(PipelineCorpus, DamagedFilesFailCleanly) {
+  OX_REQUIRE_CORPUS();
+  for (const CorpusRow& row : ReadManifest()) {
+    if (row.path.rfind("bad/", 0) != 0) continue;
+    SCOPED_TRACE(row.path);
+    TOrvexIO io;
+    int finished = 0;
+    io.SetOnFinishWork([&](TOXObject*) { ++finished; });
+    // Bad data never raises; whatever the result, the load announces its end.
+    EXPECT_NO_THROW(io.LoadFromFile(oxtest::CorpusPath(row.path), true));
+    EXPECT_GE(finished, 1);
+  }
+}
+
+}  // namespace
+}  // namespace ox
