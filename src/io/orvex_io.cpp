@@ -69,90 +69,9 @@ int URLKind(const std::string& FileName) {
   return 0;
 }
 
-TOrvexIO::TOrvexIO(TOXObject* Owner) : fParams(std::make_unique<TIOParams>()) {
-  (void)Owner;
-  UseOwnBitmap();
-}
+TOrvexIO::TOrvexIO(TOXObject* Owner) : fParams(std::make_unique<TIOParams>()) { (void)Owner; }
 
-TOrvexIO::~TOrvexIO() {
-  WaitThreads(false);
-  DetachView();
-}
-
-// ---------------------------------------------------------------- Attachment
-
-void TOrvexIO::UseOwnBitmap() {
-  fOwnBitmap = std::make_unique<TOXBitmap>();
-  fOXBitmap = fOwnBitmap.get();
-}
-
-void TOrvexIO::DetachView() {
-  if (!fOrvexView) return;
-  if (fOrvexViewBitmapChangeHandle) fOrvexView->RemoveBitmapChangeEvent(fOrvexViewBitmapChangeHandle);
-  fOrvexView->RemoveFreeNotification(this);
-  fOrvexViewBitmapChangeHandle = nullptr;
-  fOrvexView = nullptr;
-}
-
-void TOrvexIO::ViewDestroyed(TOXViewInterface* view) {
-  if (view != fOrvexView) return;
-  fOrvexViewBitmapChangeHandle = nullptr;
-  fOrvexView = nullptr;
-  UseOwnBitmap();
-}
-
-void TOrvexIO::FetchViewBitmap() {
-  if (!fOrvexView) return;
-  if (TOXBitmap* bmp = fOrvexView->IEBitmap()) {
-    fOwnBitmap.reset();
-    fOXBitmap = bmp;
-  } else if (TOXDib* dib = fOrvexView->Bitmap()) {
-    UseOwnBitmap();
-    fOwnBitmap->EncapsulateTBitmap(dib, true);
-  } else {
-    fOwnBitmap.reset();
-    fOXBitmap = nullptr;
-  }
-}
-
-void TOrvexIO::SetAttachedOrvex(TOXViewInterface* Value) {
-  if (Value == fOrvexView) return;
-  DetachView();
-  fBitmap = nullptr;
-  if (!Value) {
-    UseOwnBitmap();
-    return;
-  }
-  fOrvexView = Value;
-  FetchViewBitmap();
-  fOrvexView->FreeNotification(this);
-  fOrvexViewBitmapChangeHandle = fOrvexView->RegisterBitmapChangeEvent([this](TOXObject*, bool destroying) {
-    if (destroying)
-      ViewDestroyed(fOrvexView);
-    else
-      FetchViewBitmap();
-  });
-}
-
-void TOrvexIO::SetAttachedOXBitmap(TOXBitmap* Value) {
-  if (!Value) {
-    if (fOrvexView) return;
-    fBitmap = nullptr;
-    UseOwnBitmap();
-    return;
-  }
-  DetachView();
-  fBitmap = nullptr;
-  fOwnBitmap.reset();
-  fOXBitmap = Value;
-}
-
-void TOrvexIO::SetAttachedBitmap(TOXDib* Value) {
-  DetachView();
-  fBitmap = Value;
-  UseOwnBitmap();
-  if (fBitmap) fOwnBitmap->EncapsulateTBitmap(fBitmap, true);
-}
+TOrvexIO::~TOrvexIO() { WaitThreads(false); }
 
 // ---------------------------------------------------------------- Notification
 
@@ -162,9 +81,9 @@ TOXProgressEvent TOrvexIO::OnIntProgress() {
 
 void TOrvexIO::NotifyProgress(TOXObject* Sender, int per) {
   if (!fOnProgress) return;
-  if (fOrvexView && IsWorkerThread()) {
+  if (fTarget.View() && IsWorkerThread()) {
     TOXProgressEvent handler = fOnProgress;
-    fOrvexView->RunOnUIThread([handler, Sender, per] { handler(Sender, per); });
+    fTarget.View()->RunOnUIThread([handler, Sender, per] { handler(Sender, per); });
     return;
   }
   fOnProgress(Sender, per);
@@ -173,19 +92,19 @@ void TOrvexIO::NotifyProgress(TOXObject* Sender, int per) {
 void TOrvexIO::NotifyFinishWork() {
   NotifyProgress(this, 100);
   if (!fOnFinishWork) return;
-  if (fOrvexView && IsWorkerThread()) {
+  if (fTarget.View() && IsWorkerThread()) {
     TNotifyEvent handler = fOnFinishWork;
-    fOrvexView->RunOnUIThread([handler, this] { handler(this); });
+    fTarget.View()->RunOnUIThread([handler, this] { handler(this); });
     return;
   }
   fOnFinishWork(this);
 }
 
 void TOrvexIO::Update() {
-  if (!fOXBitmap) return;
-  if (fBitmap) fOXBitmap->RemoveAlphaChannel(false);
-  if (fOrvexView) {
-    TOXViewInterface* view = fOrvexView;
+  if (!fTarget.Bitmap()) return;
+  if (fTarget.PlatformBitmap()) fTarget.Bitmap()->RemoveAlphaChannel(false);
+  if (fTarget.View()) {
+    TOXViewInterface* view = fTarget.View();
     if (IsWorkerThread()) {
       view->RunOnUIThread([view] {
         view->SetUpdateReason(oxurIO);
@@ -197,13 +116,13 @@ void TOrvexIO::Update() {
       view->Update();
       view->ImageChange();
     }
-  } else if (fBitmap) {
-    fOXBitmap->Changed();
+  } else if (fTarget.PlatformBitmap()) {
+    fTarget.Bitmap()->Changed();
   }
 }
 
 void TOrvexIO::ClearModified() {
-  if (fOXBitmap) fOXBitmap->SetModified(false);
+  if (fTarget.Bitmap()) fTarget.Bitmap()->SetModified(false);
 }
 
 void TOrvexIO::ApplyDefaultDpi() {
@@ -213,7 +132,7 @@ void TOrvexIO::ApplyDefaultDpi() {
 
 void TOrvexIO::AdjustDpiAspect() {
   TIOParams& p = *fParams;
-  if (!fOXBitmap || fOXBitmap->IsEmpty()) return;
+  if (!fTarget.Bitmap() || fTarget.Bitmap()->IsEmpty()) return;
   if (p.DpiX() == p.DpiY() || p.DpiX() < 1 || p.DpiY() < 1 || p.Width < 1 || p.Height < 1) return;
   int64_t newW = p.Width, newH = p.Height;
   if (p.Height < p.Width) {
@@ -228,24 +147,24 @@ void TOrvexIO::AdjustDpiAspect() {
   p.Width = int32_t(newW);
   p.Height = int32_t(newH);
   if (fFilteredAdjustDPI) {
-    fOXBitmap->SetPixelFormat(ox24RGB);
-    ResampleBilinear(*fOXBitmap, p.Width, p.Height);
+    fTarget.Bitmap()->SetPixelFormat(ox24RGB);
+    ResampleBilinear(*fTarget.Bitmap(), p.Width, p.Height);
   } else {
-    StretchNearest(*fOXBitmap, p.Width, p.Height);
+    StretchNearest(*fTarget.Bitmap(), p.Width, p.Height);
   }
-  if (TOXBitmap* alpha = fOXBitmap->AlphaChannelOpt()) StretchNearest(*alpha, p.Width, p.Height);
+  if (TOXBitmap* alpha = fTarget.Bitmap()->AlphaChannelOpt()) StretchNearest(*alpha, p.Width, p.Height);
 }
 
 // ---------------------------------------------------------------- Pipeline helpers
 
 void TOrvexIO::CheckHaveBitmap() {
-  if (!fOXBitmap || (fOrvexView && !fOrvexView->IsValidBitmap()))
+  if (!fTarget.Bitmap() || (fTarget.View() && !fTarget.View()->IsValidBitmap()))
     throw EOXException("Active layer does not contain bitmap");
 }
 
 bool TOrvexIO::PrepareTargetBitmap() {
   CheckHaveBitmap();
-  if (fBitmap) fOXBitmap->EncapsulateTBitmap(fBitmap, false);
+  fTarget.Rewrap();
   return true;
 }
 
@@ -268,20 +187,20 @@ bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinR
       return false;
     }
     fParams->ResetInfo();
-    fOXBitmap->RemoveAlphaChannel(false);
+    fTarget.Bitmap()->RemoveAlphaChannel(false);
     // Stream headers are looked for only on callers' streams.
     int64_t headerStart = -1, dataLength = -1;
     if (FromCallerStream && (Reader.AlwaysStreamHeader || (Reader.HonoursStreamHeaders && fStreamHeaders))) {
       headerStart = Stream.Position();
       dataLength = ReadStreamHeader(Stream, FileType);
     }
-    Reader.Read(Stream, *fOXBitmap, *fParams, progress, false, mask);
+    Reader.Read(Stream, *fTarget.Bitmap(), *fParams, progress, false, mask);
     ApplyDefaultDpi();
     // A recognised header tells where the image data ends: leave the stream
     // there, ready for whatever follows.
     if (dataLength >= 0) Stream.Seek(headerStart + kStreamHeaderSize + dataLength, soBeginning);
     if (mask) {
-      TOXBitmap* alpha = fOXBitmap->AlphaChannel();
+      TOXBitmap* alpha = fTarget.Bitmap()->AlphaChannel();
       if (alpha && !alpha->IsEmpty() && !mask->IsEmpty()) {
         mask->CopyRectTo(*alpha, 0, 0, 0, 0, alpha->Width(), alpha->Height());
         alpha->SyncFull();
@@ -319,7 +238,7 @@ bool TOrvexIO::LoadFromFile(const std::string& FileName, bool bCheckUnknown) {
 }
 
 bool TOrvexIO::LoadFromFile(const std::string& FileName, int32_t FileFormat) {
-  if (!fOXBitmap) return false;
+  if (!fTarget.Bitmap()) return false;
   if (FileName.empty()) {
     fAborting = true;
     NotifyFinishWork();
@@ -368,17 +287,26 @@ bool TOrvexIO::LoadThroughRegistry(const std::string& FileName, int32_t FileForm
     StartWorker([this, FileName, FileFormat] { LoadThroughRegistry(FileName, FileFormat); });
     return false;
   }
+  return RunRegistryReader(*info, [&]() -> std::unique_ptr<TOXStream> {
+    fAborting = true;
+    auto stream = std::make_unique<TOXWideFileStream>(
+        FileName, TOXWideFileStream::fmOpenRead | TOXWideFileStream::fmShareDenyWrite);
+    fAborting = false;
+    fParams->FileName = FileName;
+    return stream;
+  });
+}
+
+bool TOrvexIO::RunRegistryReader(const TOXFileFormatInfo& Info,
+                                 const std::function<std::unique_ptr<TOXStream>()>& OpenStream) {
   TProgressRec progress;
   InitProgressRec(progress);
   bool result = false;
   try {
     PrepareTargetBitmap();
-    fAborting = true;
-    TOXWideFileStream stream(FileName, TOXWideFileStream::fmOpenRead | TOXWideFileStream::fmShareDenyWrite);
-    fAborting = false;
-    fParams->FileName = FileName;
-    fParams->FileType = info->FileType;
-    info->ReadFunction(stream, *fOXBitmap, *fParams, progress, false);
+    std::unique_ptr<TOXStream> stream = OpenStream();
+    fParams->FileType = Info.FileType;
+    Info.ReadFunction(*stream, *fTarget.Bitmap(), *fParams, progress, false);
     if (fAutoAdjustDPI) AdjustDpiAspect();
     Update();
     ClearModified();
@@ -435,7 +363,7 @@ bool TOrvexIO::LoadFromStreamBuiltin(TOXStream& Stream, int32_t FileType) {
 }
 
 bool TOrvexIO::LoadFromStream(TOXStream& Stream, int32_t FileFormat) {
-  if (!fOXBitmap) return false;
+  if (!fTarget.Bitmap()) return false;
   if (FileFormat == 0) {
     FileFormat = DetectStreamFormat(Stream);
     if (FileFormat == 0) {
@@ -458,24 +386,11 @@ bool TOrvexIO::LoadFromStream(TOXStream& Stream, int32_t FileFormat) {
     NotifyFinishWork();
     return false;
   }
-  TProgressRec progress;
-  InitProgressRec(progress);
-  bool result = false;
-  try {
-    PrepareTargetBitmap();
+  // The caller's stream, not owned: hand the reader a view of it.
+  return RunRegistryReader(*info, [&]() -> std::unique_ptr<TOXStream> {
     fAborting = false;
-    fParams->FileType = info->FileType;
-    info->ReadFunction(Stream, *fOXBitmap, *fParams, progress, false);
-    if (fAutoAdjustDPI) AdjustDpiAspect();
-    Update();
-    ClearModified();
-    result = !fAborting;
-  } catch (...) {
-    NotifyFinishWork();
-    throw;
-  }
-  NotifyFinishWork();
-  return result;
+    return std::make_unique<TOXBufferedReadStream>(Stream, 0, false);
+  });
 }
 
 bool TOrvexIO::LoadFromURL(const std::string& URL) {
@@ -586,7 +501,7 @@ bool TOrvexIO::IsWorkerThread() {
   return std::find(fWorkers.begin(), fWorkers.end(), std::this_thread::get_id()) != fWorkers.end();
 }
 
-bool TOrvexIO::AsyncConditions() { return fAsyncMode && !fOwnBitmap && !IsWorkerThread(); }
+bool TOrvexIO::AsyncConditions() { return fAsyncMode && !fTarget.OwnsBitmap() && !IsWorkerThread(); }
 
 void TOrvexIO::StartWorker(std::function<void()> body) {
   {

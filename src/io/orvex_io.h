@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "image/bitmap.h"
+#include "image/component_target.h"
 #include "image/events.h"
 #include "image/stream.h"
 #include "image/view_interface.h"
@@ -27,7 +28,9 @@ namespace ox {
 // Scheme of a name that is a URL: 0 none, 1 http, 2 https, 3 ftp.
 int URLKind(const std::string& FileName);
 
-class TOrvexIO : public TOXObject, private TOXViewClient {
+class TOXFileFormatInfo;
+
+class TOrvexIO : public TOXObject {
  public:
   explicit TOrvexIO(TOXObject* Owner = nullptr);
   ~TOrvexIO() override;
@@ -35,13 +38,13 @@ class TOrvexIO : public TOXObject, private TOXViewClient {
   TOrvexIO& operator=(const TOrvexIO&) = delete;
 
   // --- Attachment ---
-  TOXBitmap* OXBitmap() const { return fOXBitmap; }
-  TOXViewInterface* AttachedOrvex() const { return fOrvexView; }
-  void SetAttachedOrvex(TOXViewInterface* Value);
-  TOXBitmap* AttachedOXBitmap() const { return fOwnBitmap ? nullptr : fOXBitmap; }
-  void SetAttachedOXBitmap(TOXBitmap* Value);
-  TOXDib* AttachedBitmap() const { return fBitmap; }
-  void SetAttachedBitmap(TOXDib* Value);
+  TOXBitmap* OXBitmap() const { return fTarget.Bitmap(); }
+  TOXViewInterface* AttachedOrvex() const { return fTarget.View(); }
+  void SetAttachedOrvex(TOXViewInterface* Value) { fTarget.AttachView(Value); }
+  TOXBitmap* AttachedOXBitmap() const { return fTarget.OwnsBitmap() ? nullptr : fTarget.Bitmap(); }
+  void SetAttachedOXBitmap(TOXBitmap* Value) { fTarget.AttachBitmap(Value); }
+  TOXDib* AttachedBitmap() const { return fTarget.PlatformBitmap(); }
+  void SetAttachedBitmap(TOXDib* Value) { fTarget.AttachPlatformBitmap(Value); }
 
   // --- Properties ---
   TIOParams& Params() { return *fParams; }
@@ -57,7 +60,7 @@ class TOrvexIO : public TOXObject, private TOXViewClient {
   void SetNativePixelFormat(bool v) { fParams->IsNativePixelFormat = v; }
   bool StreamHeaders() const { return fStreamHeaders; }
   void SetStreamHeaders(bool v) { fStreamHeaders = v; }
-  TColor Background() const { return fOrvexView ? fOrvexView->Background() : fBackground; }
+  TColor Background() const { return fTarget.View() ? fTarget.View()->Background() : fBackground; }
   void SetBackground(TColor v) { fBackground = v; }
   bool SimplifiedParamsDialogs() const { return fSimplifiedParamsDialogs; }
   void SetSimplifiedParamsDialogs(bool v) { fSimplifiedParamsDialogs = v; }
@@ -129,15 +132,15 @@ class TOrvexIO : public TOXObject, private TOXViewClient {
   int WorkerCount();
 
  private:
-  void ViewDestroyed(TOXViewInterface* view) override;
-  void DetachView();
-  void UseOwnBitmap();
-  void FetchViewBitmap();
   void CheckHaveBitmap();
   bool PrepareTargetBitmap();
   void InitProgressRec(TProgressRec& rec);
   bool StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader, bool FromCallerStream);
   bool LoadThroughRegistry(const std::string& FileName, int32_t FileFormat);
+  // Runs a plug-in format's read procedure on the stream OpenStream gives,
+  // with the pipeline's steps around it.
+  bool RunRegistryReader(const TOXFileFormatInfo& Info,
+                         const std::function<std::unique_ptr<TOXStream>()>& OpenStream);
   bool ParamsFromOpenStream(TOXStream& Stream, int32_t FileType, const std::string* FileName);
 
   // Asynchronous mode.
@@ -145,11 +148,9 @@ class TOrvexIO : public TOXObject, private TOXViewClient {
   bool IsWorkerThread();
   void StartWorker(std::function<void()> body);
 
-  std::unique_ptr<TOXBitmap> fOwnBitmap;
-  TOXBitmap* fOXBitmap = nullptr;
-  TOXViewInterface* fOrvexView = nullptr;
-  void* fOrvexViewBitmapChangeHandle = nullptr;
-  TOXDib* fBitmap = nullptr;
+  // The bitmap loads go into: own, the caller's, the view's (none when the
+  // view offers none) or a wrapped platform bitmap.
+  TOXComponentTarget fTarget{false};
   std::unique_ptr<TIOParams> fParams;
   bool fAborting = false;
   bool fAsyncMode = false;

@@ -8,7 +8,7 @@
 
 namespace ox {
 
-TOrvexProc::TOrvexProc(TOXObject* Owner) : fAutoUndo(Owner != nullptr) { UseOwnBitmap(); }
+TOrvexProc::TOrvexProc(TOXObject* Owner) : fAutoUndo(Owner != nullptr) {}
 
 std::unique_ptr<TOrvexProc> TOrvexProc::CreateFromBitmap(TOXBitmap* Bitmap) {
   auto proc = std::make_unique<TOrvexProc>(nullptr);
@@ -23,135 +23,69 @@ std::unique_ptr<TOrvexProc> TOrvexProc::CreateFromBitmap(TOXDib* Bitmap) {
 }
 
 TOrvexProc::~TOrvexProc() {
-  DetachView();
   fUndoList.ClearAll();
   fRedoList.ClearAll();
-}
-
-// ---------------------------------------------------------------- Attachment
-
-void TOrvexProc::UseOwnBitmap() {
-  fOwnBitmap = std::make_unique<TOXBitmap>();
-  fOXBitmap = fOwnBitmap.get();
-}
-
-void TOrvexProc::DetachView() {
-  if (!fOrvexView) return;
-  if (fOrvexViewBitmapChangeHandle) fOrvexView->RemoveBitmapChangeEvent(fOrvexViewBitmapChangeHandle);
-  fOrvexView->RemoveFreeNotification(this);
-  fOrvexViewBitmapChangeHandle = nullptr;
-  fOrvexView = nullptr;
-}
-
-void TOrvexProc::ViewDestroyed(TOXViewInterface* view) {
-  if (view != fOrvexView) return;
-  // The view's bitmap goes with it: never keep pointing at it.
-  fOrvexViewBitmapChangeHandle = nullptr;
-  fOrvexView = nullptr;
-  UseOwnBitmap();
-}
-
-void TOrvexProc::FetchViewBitmap() {
-  if (!fOrvexView) return;
-  if (TOXBitmap* bmp = fOrvexView->IEBitmap()) {
-    fOwnBitmap.reset();
-    fOXBitmap = bmp;
-  } else if (TOXDib* dib = fOrvexView->Bitmap()) {
-    UseOwnBitmap();
-    fOwnBitmap->EncapsulateTBitmap(dib, true);
-  } else {
-    UseOwnBitmap();
-  }
-}
-
-void TOrvexProc::SetAttachedOrvex(TOXViewInterface* Value) {
-  if (Value == fOrvexView) return;
-  DetachView();
-  fBitmap = nullptr;
-  if (!Value) {
-    UseOwnBitmap();
-    return;
-  }
-  fOrvexView = Value;
-  FetchViewBitmap();
-  fOrvexView->FreeNotification(this);
-  fOrvexViewBitmapChangeHandle = fOrvexView->RegisterBitmapChangeEvent([this](TOXObject*, bool destroying) {
-    if (destroying)
-      ViewDestroyed(fOrvexView);
-    else
-      FetchViewBitmap();
-  });
-}
-
-void TOrvexProc::SetAttachedOXBitmap(TOXBitmap* Value) {
-  if (!Value) {
-    if (fOrvexView) return;
-    fBitmap = nullptr;
-    UseOwnBitmap();
-    return;
-  }
-  DetachView();
-  fBitmap = nullptr;
-  fOwnBitmap.reset();
-  fOXBitmap = Value;
-}
-
-void TOrvexProc::SetAttachedBitmap(TOXDib* Value) {
-  DetachView();
-  fBitmap = Value;
-  UseOwnBitmap();
-  if (fBitmap) fOwnBitmap->EncapsulateTBitmap(fBitmap, true);
-}
-
-void TOrvexProc::RewrapBitmap() {
-  if (fBitmap && fOXBitmap) fOXBitmap->EncapsulateTBitmap(fBitmap, false);
 }
 
 // ---------------------------------------------------------------- Frame
 
 void TOrvexProc::Update() {
-  if (!fOXBitmap) return;
-  if (fBitmap) fOXBitmap->RemoveAlphaChannel(false);
-  fOXBitmap->Changed();
-  if (fOrvexView) {
-    fOrvexView->SetUpdateReason(oxurImageEdited);
-    fOrvexView->Update();
-    fOrvexView->ImageChange();
+  if (!fTarget.Bitmap()) return;
+  if (fTarget.PlatformBitmap()) fTarget.Bitmap()->RemoveAlphaChannel(false);
+  fTarget.Bitmap()->Changed();
+  if (fTarget.View()) {
+    fTarget.View()->SetUpdateReason(oxurImageEdited);
+    fTarget.View()->Update();
+    fTarget.View()->ImageChange();
   }
 }
 
 void TOrvexProc::CheckImage() {
-  if (!fOXBitmap || (fOrvexView && !fOrvexView->IsValidBitmap()))
+  if (!fTarget.Bitmap() || (fTarget.View() && !fTarget.View()->IsValidBitmap()))
     throw EOXException("Active layer does not contain bitmap");
 }
 
 bool TOrvexProc::CheckFormat(TOXPixelFormatSet allowedFormats) {
-  RewrapBitmap();
-  if (!fOXBitmap) return false;
-  return fOXBitmap->CheckFormat(allowedFormats, fAutoConvertFormat);
+  fTarget.Rewrap();
+  if (!fTarget.Bitmap()) return false;
+  return fTarget.Bitmap()->CheckFormat(allowedFormats, fAutoConvertFormat);
 }
 
 bool TOrvexProc::GetReSel(int32_t& fSX1, int32_t& fSY1, int32_t& fSX2, int32_t& fSY2, std::vector<TPoint>& PolySel,
                           int32_t& PolySelCount, TOXMask*& mask) {
   fSX1 = 0;
   fSY1 = 0;
-  fSX2 = fOXBitmap ? fOXBitmap->Width() : 0;
-  fSY2 = fOXBitmap ? fOXBitmap->Height() : 0;
+  fSX2 = fTarget.Bitmap() ? fTarget.Bitmap()->Width() : 0;
+  fSY2 = fTarget.Bitmap() ? fTarget.Bitmap()->Height() : 0;
   mask = nullptr;
   PolySel.clear();
   PolySelCount = 0;
-  if (!fOrvexView) return false;
-  mask = fOrvexView->SelectionMask();
-  if (fOrvexView->Selected() && mask && !mask->IsEmpty()) {
+  if (!fTarget.View()) return false;
+  mask = fTarget.View()->SelectionMask();
+  if (fTarget.View()->Selected() && mask && !mask->IsEmpty()) {
     fSX1 = mask->X1();
     fSY1 = mask->Y1();
     fSX2 = mask->X2() + 1;
     fSY2 = mask->Y2() + 1;
-    PolySel = fOrvexView->PolySelPoints();
+    PolySel = fTarget.View()->PolySelPoints();
     PolySelCount = int32_t(PolySel.size());
     return true;
   }
   return false;
+}
+
+TOXBitmap* TOrvexProc::CutOut(const TOXMask& mask, bool withAlpha, int32_t& x1, int32_t& y1, int32_t& x2,
+                               int32_t& y2) {
+  TOXBitmap& image = *fTarget.Bitmap();
+  fCutOut = std::make_unique<TOXBitmap>();
+  fCutOut->Allocate(mask.X2() - mask.X1() + 1, mask.Y2() - mask.Y1() + 1, image.PixelFormat());
+  image.CopyPaletteTo(*fCutOut);
+  image.CopyRectTo(*fCutOut, mask.X1(), mask.Y1(), 0, 0, fCutOut->Width(), fCutOut->Height(), withAlpha);
+  x1 = 0;
+  y1 = 0;
+  x2 = fCutOut->Width();
+  y2 = fCutOut->Height();
+  return fCutOut.get();
 }
 
 bool TOrvexProc::BeginImageProcessing(TOXPixelFormatSet allowedFormats, int32_t& x1, int32_t& y1, int32_t& x2,
@@ -163,29 +97,16 @@ bool TOrvexProc::BeginImageProcessing(TOXPixelFormatSet allowedFormats, int32_t&
   std::vector<TPoint> poly;
   int32_t polyCount = 0;
   GetReSel(x1, y1, x2, y2, poly, polyCount, mask);
-  fCutOut.reset();
-  if (ExtractROI && mask && !mask->IsEmpty()) {
-    fCutOut = std::make_unique<TOXBitmap>();
-    fCutOut->Allocate(mask->X2() - mask->X1() + 1, mask->Y2() - mask->Y1() + 1, fOXBitmap->PixelFormat());
-    fOXBitmap->CopyPaletteTo(*fCutOut);
-    fOXBitmap->CopyRectTo(*fCutOut, mask->X1(), mask->Y1(), 0, 0, fCutOut->Width(), fCutOut->Height(), true);
-    x1 = 0;
-    y1 = 0;
-    x2 = fCutOut->Width();
-    y2 = fCutOut->Height();
-    ProcBitmap = fCutOut.get();
-  } else {
-    ProcBitmap = fOXBitmap;
-  }
+  ProcBitmap = (ExtractROI && mask && !mask->IsEmpty()) ? CutOut(*mask, true, x1, y1, x2, y2) : fTarget.Bitmap();
   return true;
 }
 
 void TOrvexProc::EndImageProcessing(TOXBitmap* ProcBitmap, TOXMask* mask) {
-  if (ProcBitmap && ProcBitmap != fOXBitmap && mask) {
-    mask->CopyOXBitmap(*fOXBitmap, *ProcBitmap, false, true, false);
+  if (ProcBitmap && ProcBitmap != fTarget.Bitmap() && mask) {
+    mask->CopyOXBitmap(*fTarget.Bitmap(), *ProcBitmap, false, true, false);
     TOXBitmap* cutAlpha = ProcBitmap->AlphaChannelOpt();
     if (cutAlpha && !cutAlpha->Full()) {
-      TOXBitmap* alpha = fOXBitmap->AlphaChannel();
+      TOXBitmap* alpha = fTarget.Bitmap()->AlphaChannel();
       if (alpha) {
         mask->CopyOXBitmap(*alpha, *cutAlpha, false, true, false);
         alpha->SetFull(false);
@@ -203,20 +124,7 @@ bool TOrvexProc::BeginImageAnalysis(TOXPixelFormatSet allowedFormats, int32_t& x
   std::vector<TPoint> poly;
   int32_t polyCount = 0;
   GetReSel(x1, y1, x2, y2, poly, polyCount, mask);
-  fCutOut.reset();
-  if (mask && !mask->IsEmpty()) {
-    fCutOut = std::make_unique<TOXBitmap>();
-    fCutOut->Allocate(mask->X2() - mask->X1() + 1, mask->Y2() - mask->Y1() + 1, fOXBitmap->PixelFormat());
-    fOXBitmap->CopyPaletteTo(*fCutOut);
-    fOXBitmap->CopyRectTo(*fCutOut, mask->X1(), mask->Y1(), 0, 0, fCutOut->Width(), fCutOut->Height(), false);
-    x1 = 0;
-    y1 = 0;
-    x2 = fCutOut->Width();
-    y2 = fCutOut->Height();
-    ProcBitmap = fCutOut.get();
-  } else {
-    ProcBitmap = fOXBitmap;
-  }
+  ProcBitmap = (mask && !mask->IsEmpty()) ? CutOut(*mask, false, x1, y1, x2, y2) : fTarget.Bitmap();
   return true;
 }
 
@@ -226,8 +134,8 @@ void TOrvexProc::EndImageAnalysis(TOXBitmap* ProcBitmap) {
 
 void TOrvexProc::CheckLegacyBitmap(TOXPixelFormat PixelFormat) {
   static const TOXPixelFormatSet needMemory{ox8p, ox16g, ox32f, oxCMYK, ox48RGB, oxCIELab};
-  if (fOrvexView && fOrvexView->LegacyBitmap() && needMemory.Contains(PixelFormat))
-    fOrvexView->SetLegacyBitmap(false);
+  if (fTarget.View() && fTarget.View()->LegacyBitmap() && needMemory.Contains(PixelFormat))
+    fTarget.View()->SetLegacyBitmap(false);
 }
 
 void TOrvexProc::FinishWork() {
@@ -259,11 +167,11 @@ std::unique_ptr<TOXObject> TOrvexProc::MakeSnapshot(TOXUndoSource Source) {
     // view has none of them.
     return nullptr;
   }
-  if (fOXBitmap->Width() < 2 || fOXBitmap->Height() < 2) return nullptr;
+  if (fTarget.Bitmap()->Width() < 2 || fTarget.Bitmap()->Height() < 2) return nullptr;
   auto snapshot = std::make_unique<TOXBitmap>();
   snapshot->SetMinFileSize(0);
   snapshot->SetLocation(fUndoLocation);
-  snapshot->Assign(*fOXBitmap);
+  snapshot->Assign(*fTarget.Bitmap());
   return snapshot;
 }
 
@@ -273,14 +181,14 @@ void TOrvexProc::AddSnapshot(TOXUndoStore& list, std::unique_ptr<TOXObject> snap
   list.Add(std::move(snapshot), Source, Operation, fMViewIndex);
   const int32_t idx = list.Count() - 1;
   if (!Caption.empty()) list.SetCaptions(idx, Caption);
-  if (fOrvexView && Source == oxuImage) list.SetLayerIndexes(idx, fOrvexView->LayersCurrent());
+  if (fTarget.View() && Source == oxuImage) list.SetLayerIndexes(idx, fTarget.View()->LayersCurrent());
 }
 
 void TOrvexProc::SaveUndo(const std::string& Caption, TOXUndoSource Source, bool ClearRedo, int32_t Operation) {
   if (EffectiveUndoLimit() == 0) return;
   if (Source == oxuImage) {
-    RewrapBitmap();
-    if (!fOXBitmap) return;
+    fTarget.Rewrap();
+    if (!fTarget.Bitmap()) return;
   }
   if (std::unique_ptr<TOXObject> snapshot = MakeSnapshot(Source)) {
     AddSnapshot(fUndoList, std::move(snapshot), Caption, Source, Operation);
@@ -292,8 +200,8 @@ void TOrvexProc::SaveUndo(const std::string& Caption, TOXUndoSource Source, bool
 void TOrvexProc::SaveRedo(const std::string& Caption, TOXUndoSource Source) {
   if (EffectiveUndoLimit() == 0) return;
   if (Source == oxuImage) {
-    RewrapBitmap();
-    if (!fOXBitmap) return;
+    fTarget.Rewrap();
+    if (!fTarget.Bitmap()) return;
   }
   if (std::unique_ptr<TOXObject> snapshot = MakeSnapshot(Source))
     AddSnapshot(fRedoList, std::move(snapshot), Caption, Source, 0);
@@ -309,11 +217,11 @@ void TOrvexProc::Restore(TOXUndoStore& list, int32_t index, bool isUndo) {
   if (source != oxuImage) return;  // other sources belong to the view
   auto* snapshot = dynamic_cast<TOXBitmap*>(obj);
   if (!snapshot) return;
-  TOXBitmap* target = fOXBitmap;
+  TOXBitmap* target = fTarget.Bitmap();
   const int32_t layer = list.LayerIndexes(index);
-  if (fOrvexView && layer >= 0) {
-    const int32_t count = fOrvexView->LayersCount();
-    if (count > 0) target = fOrvexView->LayerBitmap(std::clamp(layer, 0, count - 1));
+  if (fTarget.View() && layer >= 0) {
+    const int32_t count = fTarget.View()->LayersCount();
+    if (count > 0) target = fTarget.View()->LayerBitmap(std::clamp(layer, 0, count - 1));
   }
   if (target) target->Assign(*snapshot);
   Update();
@@ -346,8 +254,8 @@ void MoveEntries(TOXUndoStore& from, TOXUndoStore& to, int32_t last, int32_t fir
 }  // namespace
 
 void TOrvexProc::UndoAt(int32_t Position, bool AutoRedo) {
-  RewrapBitmap();
-  if (!fOXBitmap) return;
+  fTarget.Rewrap();
+  if (!fTarget.Bitmap()) return;
   const int32_t n = fUndoList.Count();
   if (n == 0 || Position < 0 || Position >= n) return;
   const int32_t t = n - 1 - Position;
@@ -355,13 +263,13 @@ void TOrvexProc::UndoAt(int32_t Position, bool AutoRedo) {
   Restore(fUndoList, t, true);
   if (AutoRedo) {
     for (int32_t i = n - 1; i >= t; --i) fUndoList.ClearAt(i, true);
-    if (fOrvexView) fOrvexView->ImageChange();
+    if (fTarget.View()) fTarget.View()->ImageChange();
   }
 }
 
 void TOrvexProc::RedoAt(int32_t Position, bool AutoUndo) {
-  RewrapBitmap();
-  if (!fOXBitmap) return;
+  fTarget.Rewrap();
+  if (!fTarget.Bitmap()) return;
   const int32_t n = fRedoList.Count();
   if (n == 0 || Position < 0 || Position >= n) return;
   const int32_t t = n - 1 - Position;
@@ -370,20 +278,20 @@ void TOrvexProc::RedoAt(int32_t Position, bool AutoUndo) {
   Restore(fRedoList, t, false);
   if (AutoUndo) {
     for (int32_t i = n - 1; i >= t; --i) fRedoList.ClearAt(i, true);
-    if (fOrvexView) fOrvexView->ImageChange();
+    if (fTarget.View()) fTarget.View()->ImageChange();
   }
 }
 
 void TOrvexProc::UndoRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  RewrapBitmap();
-  if (!fOXBitmap || fUndoList.Count() == 0) return;
+  fTarget.Rewrap();
+  if (!fTarget.Bitmap() || fUndoList.Count() == 0) return;
   const int32_t idx = fUndoList.Count() - 1;
   if (fUndoList.UndoSources(idx) != oxuImage) return;
   auto* snapshot = dynamic_cast<TOXBitmap*>(fUndoList.UndoObjects(idx));
   if (!snapshot) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  snapshot->CopyRectTo(*fOXBitmap, x1, y1, x1, y1, x2 - x1 + 1, y2 - y1 + 1, true);
+  snapshot->CopyRectTo(*fTarget.Bitmap(), x1, y1, x1, y1, x2 - x1 + 1, y2 - y1 + 1, true);
   Update();
 }
 

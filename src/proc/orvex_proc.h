@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/bitmap.h"
+#include "image/component_target.h"
 #include "image/events.h"
 #include "image/mask.h"
 #include "image/view_interface.h"
@@ -25,7 +26,7 @@ using TOXOnUndoRedoEvent = std::function<void(TOXObject* Sender, bool bIsUndo, T
 // Operation numbers recorded with undo snapshots.
 constexpr int32_t kOpDespeck = 79;
 
-class TOrvexProc : public TOXObject, private TOXViewClient {
+class TOrvexProc : public TOXObject {
  public:
   // An unattached component with an own empty bitmap. AutoUndo is on when
   // an owner is given.
@@ -37,12 +38,12 @@ class TOrvexProc : public TOXObject, private TOXViewClient {
   TOrvexProc& operator=(const TOrvexProc&) = delete;
 
   // --- Attachment ---
-  TOXViewInterface* AttachedOrvex() const { return fOrvexView; }
-  void SetAttachedOrvex(TOXViewInterface* Value);
-  TOXBitmap* AttachedOXBitmap() const { return fOXBitmap; }
-  void SetAttachedOXBitmap(TOXBitmap* Value);
-  TOXDib* AttachedBitmap() const { return fBitmap; }
-  void SetAttachedBitmap(TOXDib* Value);
+  TOXViewInterface* AttachedOrvex() const { return fTarget.View(); }
+  void SetAttachedOrvex(TOXViewInterface* Value) { fTarget.AttachView(Value); }
+  TOXBitmap* AttachedOXBitmap() const { return fTarget.Bitmap(); }
+  void SetAttachedOXBitmap(TOXBitmap* Value) { fTarget.AttachBitmap(Value); }
+  TOXDib* AttachedBitmap() const { return fTarget.PlatformBitmap(); }
+  void SetAttachedBitmap(TOXDib* Value) { fTarget.AttachPlatformBitmap(Value); }
 
   // --- Properties ---
   bool AutoUndo() const { return fAutoUndo; }
@@ -120,13 +121,11 @@ class TOrvexProc : public TOXObject, private TOXViewClient {
   const TOXUndoStore& RedoList() const { return fRedoList; }
 
  private:
-  void ViewDestroyed(TOXViewInterface* view) override;
-  void DetachView();
-  void UseOwnBitmap();
-  void FetchViewBitmap();
-  void RewrapBitmap();
   void CheckImage();
   bool CheckFormat(TOXPixelFormatSet allowedFormats);
+  // Copies the mask's bounding box of the image into a new cut-out (kept
+  // until the frame ends) and makes the work rectangle cover it.
+  TOXBitmap* CutOut(const TOXMask& mask, bool withAlpha, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
   // Makes a snapshot object of the image for the given source, or null.
   std::unique_ptr<TOXObject> MakeSnapshot(TOXUndoSource Source);
   void AddSnapshot(TOXUndoStore& list, std::unique_ptr<TOXObject> snapshot, const std::string& Caption,
@@ -135,18 +134,16 @@ class TOrvexProc : public TOXObject, private TOXViewClient {
   int32_t EffectiveUndoLimit() const { return fUndoLimit < 0 ? 0 : fUndoLimit; }
 
   bool fAutoUndo = false;
-  TOXViewInterface* fOrvexView = nullptr;
-  void* fOrvexViewBitmapChangeHandle = nullptr;
   TColor fBackground = 0xFFFFFF;
-  TOXBitmap* fOXBitmap = nullptr;
-  std::unique_ptr<TOXBitmap> fOwnBitmap;  // present when fOXBitmap is ours
+  // The bitmap worked on: own, the caller's, the view's or a wrapped
+  // platform bitmap.
+  TOXComponentTarget fTarget{true};
   bool fAutoConvertFormat = true;
   TOXUndoStore fUndoList;
   TOXUndoStore fRedoList;
   TOXLocation fUndoLocation = oxFile;
   int32_t fUndoLimit = 1;
   TOXSaveUndoEvent fOnSaveUndo;
-  TOXDib* fBitmap = nullptr;
   TOXProgressEvent fOnProgress;
   TNotifyEvent fOnFinishWork;
   int32_t fMViewIndex = 0;

@@ -11,6 +11,7 @@
 
 #include "image/exceptions.h"
 #include "io/builtin_readers.h"
+#include "io/file_format_registry.h"
 #include "support/fake_view.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_dir_guard.h"
@@ -254,6 +255,33 @@ TEST_F(OrvexIO, StreamHeaderIsSkippedAndTheStreamLeftAfterTheData) {
   // A file never has its header looked for.
   const std::string name = Write("h.jpg", data);
   EXPECT_FALSE(io_.LoadFromFile(name, int32_t(3)));
+}
+
+// A plug-in format: its own read procedure, reached through the registry.
+void PluginRead(TOXStream& s, TOXBitmap& b, TIOParams& p, TProgressRec& r, bool preview) {
+  ReadFake("PLUG", s, b, p, r, preview);
+}
+
+TEST_F(OrvexIO, PluginFormatsAreReadThroughTheirProcedure) {
+  auto info = std::make_unique<TOXFileFormatInfo>();
+  info->FileType = 1000;
+  info->FullName = "Test plug-in";
+  info->Extensions = "PLG";
+  info->ReadFunction = &PluginRead;
+  RegisterFileFormat(std::move(info));
+  const std::vector<uint8_t> data = FakeImage("PLUG", 4, 4, 300, 300, TRGB{8, 8, 8});
+  const std::string name = Write("x.plg", data);
+  EXPECT_TRUE(io_.LoadFromFile(name, true));
+  EXPECT_EQ(io_.Params().FileType, 1000);
+  EXPECT_EQ(io_.Params().FileName, name);
+  EXPECT_EQ(Bitmap().Pixels_ox24RGB(3, 3), (TRGB{8, 8, 8}));
+  EXPECT_EQ(finished_, 1);
+  TOXMemoryStream stream(data);
+  stream.Seek(0, soBeginning);
+  EXPECT_TRUE(io_.LoadFromStream(stream, 1000));
+  EXPECT_EQ(finished_, 2);
+  UnregisterFileFormat(1000);
+  EXPECT_EQ(FileFormatInfo(1000), nullptr);
 }
 
 TEST_F(OrvexIO, UrlsAreLoadedWhateverTheCaseOfTheScheme) {
