@@ -10,8 +10,9 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
             zlib1g-dev libpng-dev libjpeg62-turbo-dev liblcms2-dev \
             libcurl4-openssl-dev qt6-base-dev \
             libgtest-dev libgmock-dev libbenchmark-dev
-# Only the benchmarks measure against Leptonica; the product never links it.
-BENCH_PACKAGES := libleptonica-dev
+# Only the benchmarks measure against these peers (Leptonica for despeck,
+# libtiff for fax decoding); the product never links them.
+BENCH_PACKAGES := libleptonica-dev libtiff-dev
 
 .PHONY: all deps bench-deps release asan run test bench clean
 
