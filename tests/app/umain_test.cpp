@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "io/orvex_io.h"
 #include "proc/orvex_proc.h"
 #include "support/bmp_builder.h"
+#include "support/corpus.h"
 #include "support/temp_dir_guard.h"
 #include "view/orvex_view.h"
 
@@ -353,6 +357,181 @@ TEST_F(MainWindowTest, LoadErrorIsShownAndTheWindowGoesOn) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("Cannot open file"), std::string::npos);
   EXPECT_TRUE(form_->isVisible());
+}
+
+// The reference of a corpus page: a binary PBM ("P4", set bit black).
+struct PbmPage {
+  int32_t width = 0, height = 0;
+  std::vector<unsigned char> bits;
+  int64_t rowLen = 0;
+  size_t start = 0;
+  bool Black(int32_t x, int32_t y) const { return (bits[start + size_t(y * rowLen + x / 8)] >> (7 - x % 8)) & 1; }
+};
+
+PbmPage ReadPbm(const std::string& path) {
+  PbmPage p;
+  p.bits = oxtest::ReadFileBytes(path);
+  // "P4", white space, width, white space, height, one white space byte.
+  std::string header(p.bits.begin(), p.bits.begin() + std::min<size_t>(p.bits.size(), 64));
+  size_t used = 0;
+  if (std::sscanf(header.c_str(), "P4 %d %d%zn", &p.width, &p.height, &used) != 2) return {};
+  p.start = used + 1;
+  p.rowLen = (p.width + 7) / 8;
+  if (p.bits.size() < p.start + size_t(p.rowLen * p.height)) return {};
+  return p;
+}
+
+// Where a grabbed window shows the view's client pixel (x, y).
+QPoint InWindow(TForm1& f, int32_t x, int32_t y) {
+  return f.OrvexView1->viewport()->mapTo(&f, QPoint(x, y));
+}
+
+// Compares the grabbed window with the view's bitmap at every Step-th client
+// pixel (mapped through the view's conversion); counts the samples of each
+// colour and the mismatches.
+struct GrabCheck {
+  int black = 0, white = 0, wrong = 0, outside = 0;
+  std::string firstWrong;
+};
+
+GrabCheck CompareGrab(TForm1& f, const QImage& shot, int Step) {
+  GrabCheck c;
+  TOrvexView& v = *f.OrvexView1;
+  TOXBitmap& b = v.OXBitmap();
+  const qreal dpr = shot.devicePixelRatio();
+  const int32_t cw = v.ClientWidth(), ch = v.ClientHeight();
+  for (int32_t y = 0; y < ch; y += Step) {
+    for (int32_t x = 0; x < cw; x += Step) {
+      const int32_t bx = v.XScr2Bmp(x), by = v.YScr2Bmp(y);
+      if (bx < 0 || by < 0 || bx >= b.Width() || by >= b.Height()) {
+        ++c.outside;
+        continue;
+      }
+      const bool white = b.Pixels_ox1g(bx, by);
+      const QPoint at = InWindow(f, x, y);
+      const QRgb shown = shot.pixel(int(at.x() * dpr), int(at.y() * dpr));
+      const QRgb expected = white ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+      (white ? c.white : c.black)++;
+      if ((shown & 0xFFFFFF) != (expected & 0xFFFFFF)) {
+        if (c.wrong++ == 0)
+          c.firstWrong = "client (" + std::to_string(x) + "," + std::to_string(y) + ") bitmap (" +
+                         std::to_string(bx) + "," + std::to_string(by) + ") shows " +
+                         QColor(shown).name().toStdString() + ", bitmap is " + (white ? "white" : "black");
+      }
+    }
+  }
+  return c;
+}
+
+TEST_F(MainWindowTest, CorpusPageOpenedThroughTheDialogIsShownAndDespecked) {
+  OX_REQUIRE_CORPUS();
+  const std::string path = oxtest::CorpusPath("scans/feyn.tif");
+  const PbmPage ref = ReadPbm(oxtest::CorpusPath("scans/feyn.pbm"));
+  if (oxtest::ReadFileBytes(path).empty()) GTEST_SKIP() << "corpus file missing: " << path;
+  ASSERT_GT(ref.width, 0) << "reference feyn.pbm unreadable";
+  Show();
+  Open(path);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(dialogs_, 1);
+  TOrvexView& v = *form_->OrvexView1;
+  TOXBitmap& b = v.OXBitmap();
+
+  // The G4 page, as the reference decoder has it.
+  ASSERT_EQ(b.Width(), ref.width);
+  ASSERT_EQ(b.Height(), ref.height);
+  ASSERT_EQ(b.PixelFormat(), ox1g);
+  EXPECT_EQ(b.Width(), 2528);
+  EXPECT_EQ(b.Height(), 3300);
+  int64_t differ = 0, blackBefore = 0;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x) {
+      const bool white = b.Pixels_ox1g(x, y);
+      differ += white == ref.Black(x, y);
+      blackBefore += !white;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(blackBefore, 0);
+
+  // The view shows it: the page's top left corner is blank paper, so look
+  // where the text is (the first black pixel of the page, with some room).
+  // grab() paints the window now.
+  GrabCheck atStart = CompareGrab(*form_, form_->grab().toImage(), 3);
+  EXPECT_EQ(atStart.wrong, 0) << atStart.firstWrong;
+  EXPECT_GT(atStart.white, 0);
+  int32_t firstX = -1, firstY = -1;
+  for (int32_t y = 0; y < b.Height() && firstY < 0; ++y)
+    for (int32_t x = 0; x < b.Width(); ++x)
+      if (!b.Pixels_ox1g(x, y)) {
+        firstX = x, firstY = y;
+        break;
+      }
+  ASSERT_GE(firstY, 0);
+  v.SetViewXY(std::max(0, firstX - 40), std::max(0, firstY - 40));
+  QCoreApplication::processEvents();
+  const GrabCheck onText = CompareGrab(*form_, form_->grab().toImage(), 1);
+  EXPECT_EQ(onText.wrong, 0) << onText.firstWrong;
+  EXPECT_GT(onText.black, 100);
+  EXPECT_GT(onText.white, 100);
+
+  // Despeck through the window, recording what the label shows.
+  TOrvexProc& proc = v.Proc();
+  std::vector<std::string> shown;
+  const auto onProgress = proc.OnProgress();
+  proc.SetOnProgress([&](TOXObject* s, int per) {
+    onProgress(s, per);
+    shown.push_back(form_->lblProgress->text().toStdString() + (form_->lblProgress->isVisible() ? "" : " hidden"));
+  });
+  const auto onFinish = proc.OnFinishWork();
+  proc.SetOnFinishWork([&](TOXObject* s) {
+    onFinish(s);
+    shown.push_back(form_->lblProgress->isVisible() ? "visible" : "hidden");
+  });
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  ASSERT_EQ(b.PixelFormat(), ox1g);
+  ASSERT_EQ(b.Width(), ref.width);
+  ASSERT_EQ(b.Height(), ref.height);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2], "100%");
+  EXPECT_EQ(shown.back(), "hidden");
+  for (size_t i = 0; i + 2 < shown.size(); ++i) EXPECT_EQ(shown[i].back(), '%') << i << ": " << shown[i];
+  EXPECT_FALSE(form_->lblProgress->isVisible());
+
+  // Black specks became white, nothing else changed.
+  int64_t removed = 0, added = 0;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x) {
+      const bool wasBlack = ref.Black(x, y), isBlack = !b.Pixels_ox1g(x, y);
+      removed += wasBlack && !isBlack;
+      added += !wasBlack && isBlack;
+    }
+  EXPECT_GT(removed, 0);
+  EXPECT_LT(removed, blackBefore);
+  EXPECT_EQ(added, 0);
+  // The window shows the despecked page.
+  const GrabCheck after = CompareGrab(*form_, form_->grab().toImage(), 1);
+  EXPECT_EQ(after.wrong, 0) << after.firstWrong;
+  EXPECT_GT(after.black, 100);
+  EXPECT_EQ(proc.UndoCaptions(0), "Despeck");
+}
+
+// Before any image is loaded the view shows its background colour (the
+// button face), not black. Disabled: the view's back buffer stays unpainted
+// (black) while the image is empty, because the frame painter returns before
+// drawing the background; enable with that fix.
+TEST_F(MainWindowTest, EmptyViewShowsItsBackground) {
+  Show();
+  TOrvexView& v = *form_->OrvexView1;
+  ASSERT_TRUE(v.IsEmpty());
+  const QImage shot = form_->grab().toImage();
+  const QColor face = form_->palette().color(QPalette::Button);
+  const qreal dpr = shot.devicePixelRatio();
+  for (const QPoint& p : {QPoint(5, 5), QPoint(v.ClientWidth() / 2, v.ClientHeight() / 2),
+                          QPoint(v.ClientWidth() - 5, v.ClientHeight() - 5)}) {
+    const QPoint at = InWindow(*form_, p.x(), p.y());
+    EXPECT_EQ(QColor(shot.pixel(int(at.x() * dpr), int(at.y() * dpr))).name().toStdString(), face.name().toStdString())
+        << p.x() << "," << p.y();
+  }
 }
 
 TEST_F(MainWindowTest, Screenshot) {

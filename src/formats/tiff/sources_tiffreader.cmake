@@ -10,5 +10,8 @@ list(APPEND OX_FORMATS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tiff_block_decode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_sample_convert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_jpeg_blocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_ojpeg_pieces.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_ojpeg_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_ycbcr_to_rgb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orientation.cpp
 )

@@ -85,6 +85,15 @@ void TTIFFReaderContext::DecodeOldJPEGImage() {
     fProgress->Abort();
     return;
   }
+  // Without an interchange stream to start from, a page that keeps the
+  // tables' pieces has every strip or tile wrapped in a stream of its own.
+  if (JPEGInterchangeFormat == 0 && HasOldJPEGTablePieces()) {
+    if (sized)
+      DecodeOldJPEGPieces();
+    else
+      fProgress->Abort();
+    return;
+  }
   TIOParams privateParams;
   privateParams.IsNativePixelFormat = false;
   const int64_t size = fStream->Size();

@@ -21,6 +21,9 @@
 
 namespace ox {
 
+struct TOJPEGTables;
+class TTIFFYCbCrToRGB;
+
 // Limits that keep a damaged or hostile file from asking for absurd work.
 // A real page never comes near them.
 constexpr int32_t kTIFFMaxSamplesPerPixel = 64;
@@ -150,6 +153,16 @@ class TTIFFReaderContext {
                        int64_t ByteCount, int32_t X);
   bool IsOldJPEG() const;
   void DecodeOldJPEGImage();
+
+  // --- tiff_ojpeg_pieces.cpp ---
+  bool HasOldJPEGTablePieces() const;
+  bool OldJPEGLayout(TOJPEGTables& Tables) const;
+  void DecodeOldJPEGPieces();
+  // Decodes one strip or tile of Width x Rows pixels into the page at
+  // (X, Y), converting YCbCr samples with Convert when given; false when it
+  // could not be decoded whole.
+  bool DecodeOldJPEGPiece(const TOJPEGTables& Tables, const TTIFFYCbCrToRGB* Convert, const std::vector<uint8_t>& Data,
+                          int32_t Width, int32_t Rows, int32_t X, int32_t Y);
 
   // --- The read in progress ---
   TOXStream* fStream = nullptr;

@@ -16,7 +16,9 @@ bool TOXView::PrepareBackBuffer(const TRect& rc) {
   }
   if (fBackBufferDirty) {
     const TRect all{0, 0, cw - 1, ch - 1};
-    PaintToEx(*fBackBuffer, &all, true, true);
+    // With nothing to draw (an empty image) the frame is all background;
+    // the fresh buffer would otherwise show black.
+    if (!PaintToEx(*fBackBuffer, &all, true, true)) FillBackground(*fBackBuffer, &all, fBackgroundStyle, fBackground);
     if (fOnDrawBackBuffer) fOnDrawBackBuffer(this);
     fBackBufferDirty = false;
   }

@@ -51,10 +51,6 @@ int32_t FileTypeOf(const std::string& format) {
   return it == types.end() ? 0 : it->second;
 }
 
-// Variants our readers refuse on purpose (each refusal is clean): old-style
-// JPEG in TIFF built from table pieces without an interchange stream.
-bool Unsupported(const std::string& path) { return path == "tiff/libtiff_ojpeg_subsamp22.tiff"; }
-
 class PipelineCorpus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { OXInitializeLibrary(); }
@@ -66,7 +62,7 @@ TEST_F(PipelineCorpus, EveryReadableFileLoadsByNameWithItsTypeAndResolution) {
   for (const CorpusRow& row : ReadManifest()) {
     if (row.path.rfind("bad/", 0) == 0) continue;
     const int32_t type = FileTypeOf(row.format);
-    if (!BuiltinReader(type) || Unsupported(row.path)) continue;  // no reader of ours for this yet
+    if (!BuiltinReader(type)) continue;  // no reader of ours for this yet
     SCOPED_TRACE(row.path);
     TOrvexIO io;
     int finished = 0;
@@ -91,7 +87,7 @@ TEST_F(PipelineCorpus, WrongExtensionsAreRescuedByContent) {
   for (const CorpusRow& row : ReadManifest()) {
     if (row.path.rfind("bad/", 0) == 0 || row.format == "wbmp") continue;  // WBMP has no signature
     const int32_t type = FileTypeOf(row.format);
-    if (!BuiltinReader(type) || Unsupported(row.path)) continue;
+    if (!BuiltinReader(type)) continue;
     SCOPED_TRACE(row.path);
     // A registered but wrong extension: .bmp for everything but BMP, .tga for BMP.
     const std::string copy = temp.Path() + (type == 5 ? "renamed.tga" : "renamed.bmp");

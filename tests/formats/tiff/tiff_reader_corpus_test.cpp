@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -61,11 +60,6 @@ const std::set<std::string> kJpegPages = {
     "tiff/tiff_tiled_ycbcr_jpeg_2x2_sampling.tif",
 };
 
-// Old-style JPEG whose tiles carry only the JPEG tables' pieces (no
-// JPEGInterchangeFormat stream to start from): our old-style path rebuilds
-// streams from an interchange stream only, so such pages are refused.
-const std::set<std::string> kUnsupported = {"tiff/libtiff_ojpeg_subsamp22.tiff"};
-
 // Largest difference allowed per channel where conventions differ (README):
 // 16-bit samples (high byte here, rounding there) and un-premultiplying.
 int Tolerance(const std::string& path) {
@@ -98,11 +92,6 @@ TEST(TiffCorpus, GoodFilesMatchTheirReferences) {
       l.params.SetImageIndex(index);
       l.Run(file);
       EXPECT_EQ(l.numi, row.pages);
-      if (kUnsupported.count(row.path)) {
-        EXPECT_TRUE(l.aborting);
-        std::cout << "[ UNSUPPORTED ] " << row.path << ": refused cleanly\n";
-        continue;
-      }
       ASSERT_FALSE(l.aborting);
       if (index == 0) {
         EXPECT_EQ(l.params.Width, row.width);

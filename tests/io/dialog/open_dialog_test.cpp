@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -36,6 +37,7 @@
 #include "io/file_format_registry.h"
 #include "io/orvex_io.h"
 #include "support/bmp_builder.h"
+#include "support/fax_encoder.h"
 #include "support/temp_dir_guard.h"
 #include "support/tiff_builder.h"
 #include "view/orvex_view.h"
@@ -654,6 +656,94 @@ TEST_F(OpenDialogTest, WithoutTheExtendedPartOnlyThePictureShows) {
     QWidget* sidebar = dialog_.Window()->findChild<QWidget*>("sidebar");
     ASSERT_NE(sidebar, nullptr);
     EXPECT_FALSE(sidebar->isVisible());
+  });
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ox;
+
+// A 1728 x 2200 fax page (ox1g rows, set bit white): white paper with a
+// black frame 16 pixels wide and a black block in the middle.
+constexpr int kFaxWidth = 1728, kFaxHeight = 2200;
+
+bool FaxBlack(int x, int y) {
+  const bool frame = x < 16 || y < 16 || x >= kFaxWidth - 16 || y >= kFaxHeight - 16;
+  const bool block = x >= 600 && x < 1100 && y >= 900 && y < 1300;
+  return frame || block;
+}
+
+oxtest::FaxRows FaxPage() {
+  oxtest::FaxRows rows(kFaxHeight, std::vector<uint8_t>(kFaxWidth / 8, 0xFF));
+  for (int y = 0; y < kFaxHeight; ++y)
+    for (int x = 0; x < kFaxWidth; ++x)
+      if (FaxBlack(x, y)) rows[size_t(y)][size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+  return rows;
+}
+
+// A one-strip white-is-zero TIFF of the page, Group 4 (4) or uncompressed (1).
+std::vector<uint8_t> FaxTiff(int compression) {
+  const oxtest::FaxRows rows = FaxPage();
+  std::vector<uint8_t> strip;
+  if (compression == 4) {
+    strip = oxtest::EncodeFax(rows, kFaxWidth, {});
+  } else {
+    for (const auto& row : rows)
+      for (uint8_t byte : row) strip.push_back(uint8_t(~byte));  // stored 1 is black
+  }
+  std::vector<uint8_t> file;
+  uint64_t offset = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    oxtest::TiffBuilder b(true, false);
+    b.NewDirectory();
+    b.Add(256, 4, {kFaxWidth}).Add(257, 4, {kFaxHeight}).Add(258, 3, {1}).Add(259, 3, {uint64_t(compression)});
+    b.Add(262, 3, {0}).Add(273, 4, {offset}).Add(277, 3, {1}).Add(278, 4, {kFaxHeight});
+    b.Add(279, 4, {strip.size()});
+    file = b.Build();
+    offset = file.size();
+  }
+  file.insert(file.end(), strip.begin(), strip.end());
+  return file;
+}
+
+TEST_F(OpenDialogTest, SelectedFaxPageShowsItsSizeColoursAndMemory) {
+  const std::vector<uint8_t> g4 = FaxTiff(4), raw = FaxTiff(1);
+  // The page compresses well; stored raw it is 2200 rows of 216 bytes.
+  ASSERT_LT(g4.size(), 1024u * 20);
+  ASSERT_GT(raw.size(), 475200u);
+  ASSERT_LT(raw.size(), 475200u + 1024);
+  const std::string g4Path = Write("fax_g4.tif", g4);
+  const std::string rawPath = Write("fax_raw.tif", raw);
+  const std::string g4File = g4.size() < 1024 ? std::to_string(g4.size()) + " bytes"
+                                              : std::to_string(g4.size() / 1024) + " KB";
+  Run([&] {
+    // Selected in the file list, as a user does.
+    dialog_.Window()->selectFile(QString::fromStdString(g4Path));
+    QTRY_COMPARE(Panel().Label(1)->text(), QString("1728 x 2200 pixels, 2 Colors"));
+    EXPECT_EQ(dialog_.PreviewedFile(), g4Path);
+    EXPECT_EQ(LabelText(0), "TIFF Image (TIFF) Group 4 Fax");
+    EXPECT_EQ(LabelText(1), "1728 x 2200 pixels, 2 Colors");
+    // 2200 x ((1728 + 31) div 32) x 4 = 475,200 bytes in memory.
+    EXPECT_EQ(LabelText(2), g4File + " (File), 464 KB (Mem)");
+    EXPECT_EQ(dialog_.PreviewFrames(), 1);
+    TOXBitmap& b = Panel().View()->OXBitmap();
+    ASSERT_EQ(b.Width(), kFaxWidth);
+    ASSERT_EQ(b.Height(), kFaxHeight);
+    ASSERT_EQ(b.PixelFormat(), ox1g);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {0, 0}, {15, 700}, {16, 16}, {599, 900}, {600, 900}, {1099, 1299}, {1100, 1299}, {1727, 2199}, {900, 40}})
+      EXPECT_EQ(b.Pixels_ox1g(x, y), !FaxBlack(x, y)) << x << "," << y;
+    EXPECT_TRUE(Panel().View()->AutoFit());
+    EXPECT_TRUE(Panel().PreviewButton()->isEnabled());
+
+    dialog_.Window()->selectFile(QString::fromStdString(rawPath));
+    QTRY_COMPARE(Panel().Label(0)->text(), QString("TIFF Image (TIFF) Uncompressed"));
+    EXPECT_EQ(LabelText(1), "1728 x 2200 pixels, 2 Colors");
+    EXPECT_EQ(LabelText(2), "464 KB (File), 464 KB (Mem)");
+    EXPECT_EQ(Panel().View()->OXBitmap().Pixels_ox1g(650, 950), false);
+    EXPECT_EQ(Panel().View()->OXBitmap().Pixels_ox1g(650, 850), true);
   });
 }
 
