@@ -17,38 +17,47 @@ namespace {
 // Every run code of up to 13 bits is found with one look-up of the window's
 // top 13 bits. The only longer codes are runs of 13 or more zeros ended by a
 // one (EOL with fill bits), found by counting leading zeros. Mode codes are
-// at most 12 bits long and need one look-up of the top 12 bits.
+// at most 12 bits long and need one look-up of the top 12 bits. Entries hold
+// the code's length and value themselves: a second, dependent look-up per
+// code would lengthen the chain from one code's length to the next code.
 
 constexpr int kRunLookupBits = 13;
 constexpr uint8_t kNoEntry = 0xFF;
 
 struct TRunLookup {
+  int16_t Run;  // the entry's run value
   uint8_t Entry;
+  uint8_t Length;
+};
+
+struct TModeLookup {
+  uint8_t Mode;
   uint8_t Length;
 };
 
 struct TFaxLookupTables {
   TRunLookup Run[2][1 << kRunLookupBits];  // [0] white, [1] black
-  uint8_t Mode[1 << 12];
+  TModeLookup Mode[1 << 12];
 
   TFaxLookupTables() {
     const TFaxRunCode* codes[2] = {kFaxWhiteCodes, kFaxBlackCodes};
     for (int colour = 0; colour < 2; ++colour) {
-      std::fill(std::begin(Run[colour]), std::end(Run[colour]), TRunLookup{kNoEntry, 0});
+      std::fill(std::begin(Run[colour]), std::end(Run[colour]), TRunLookup{0, kNoEntry, 0});
       for (int entry = 0; entry < kFaxRunCodeCount; ++entry) {
         const TFaxRunCode& code = codes[colour][entry];
         if (code.Length > kRunLookupBits) continue;
         const int spare = kRunLookupBits - code.Length;
         const uint32_t first = code.Bits << spare;
-        for (uint32_t i = 0; i < (1u << spare); ++i) Run[colour][first | i] = {uint8_t(entry), code.Length};
+        for (uint32_t i = 0; i < (1u << spare); ++i)
+          Run[colour][first | i] = {int16_t(code.Run), uint8_t(entry), code.Length};
       }
     }
     for (uint32_t v = 0; v < (1u << 12); ++v) {
-      Mode[v] = fmFill;  // no match: index 0, twelve bits
+      Mode[v] = {fmFill, kFaxModeCodes[fmFill].Length};  // no match: index 0, twelve bits
       for (int m = 0; m < kFaxModeCodeCount; ++m) {
         const TFaxModeCode& code = kFaxModeCodes[m];
         if ((v >> (12 - code.Length)) == code.Bits) {
-          Mode[v] = uint8_t(m);
+          Mode[v] = {uint8_t(m), code.Length};
           break;
         }
       }
@@ -92,12 +101,22 @@ class TBitSource {
   int64_t Length() const { return fLength; }
   int64_t EndBit() const { return fLength * 8; }
 
-  // The 32 bits from position p on, the first one in the top bit. A 64-bit
-  // read keeps all 32 bits valid whatever p mod 8 is, so that the longest
-  // codes (32 bits) are seen whole.
+  // The 32 bits from position p on, the first one in the top bit, so that
+  // the longest codes (32 bits) are seen whole. The 64 bits from a byte
+  // boundary are kept and serve every window that lies inside them: codes
+  // are read one after another, and a memory read per code would sit in the
+  // chain from each code's length to the next code.
   uint32_t Window(int64_t p) const {
+    const uint64_t offset = uint64_t(p - fCachePos);
+    if (offset > 32) Load(p);
+    return uint32_t((fCache << (p - fCachePos)) >> 32);
+  }
+
+ private:
+  // Fills the cache with the 64 bits from the byte holding p; bits past the
+  // end of the data read as zero.
+  void Load(int64_t p) const {
     const int64_t byte = p >> 3;
-    const int shift = int(p & 7);
     uint8_t buffer[8];
     const uint8_t* src;
     if (byte + 8 <= fLength) {
@@ -107,28 +126,36 @@ class TBitSource {
       if (byte < fLength) std::memcpy(buffer, fData + byte, size_t(fLength - byte));
       src = buffer;
     }
-    if (!fLsbFirst) return uint32_t((LoadBigEndian64(src) << shift) >> 32);
-    return ReverseBits32(uint32_t(LoadLittleEndian64(src) >> shift));
+    if (!fLsbFirst) {
+      fCache = LoadBigEndian64(src);
+    } else {
+      const uint64_t v = LoadLittleEndian64(src);
+      fCache = (uint64_t(ReverseBits32(uint32_t(v))) << 32) | ReverseBits32(uint32_t(v >> 32));
+    }
+    fCachePos = byte * 8;
   }
 
- private:
   const uint8_t* fData;
   int64_t fLength;
   bool fLsbFirst;
+  mutable uint64_t fCache = 0;
+  mutable int64_t fCachePos = INT64_MIN / 2;  // no bits cached yet
 };
 
-// Looks up the run code at the top of Window; returns its entry index and
-// length, or -1 when the window holds no code (32 zero bits).
-inline int LookupRun(const TFaxLookupTables& tables, bool black, uint32_t window, int& length) {
+// Looks up the run code at the top of Window; returns its entry index,
+// length and run value, or -1 when the window holds no code (32 zero bits).
+inline int LookupRun(const TFaxLookupTables& tables, bool black, uint32_t window, int& length, int32_t& run) {
   if (window >> (32 - kRunLookupBits)) {
     const TRunLookup e = tables.Run[black][window >> (32 - kRunLookupBits)];
     length = e.Length;
+    run = e.Run;
     return e.Entry == kNoEntry ? -1 : e.Entry;
   }
   if (window == 0) return -1;
-  // 13 to 31 zeros and a one: entries 109 to 127.
+  // 13 to 31 zeros and a one: entries 109 to 127, EOLs with fill bits.
   const int zeros = std::countl_zero(window);
   length = zeros + 1;
+  run = kFaxRunEndOfLine;
   return 108 + (zeros - 12);
 }
 
@@ -188,11 +215,204 @@ int64_t FindColour(const uint8_t* line, int64_t width, int64_t x, bool white) {
 }
 
 // ---------------------------------------------------------------------------
+// Rows as lists of changing elements.
+//
+// A changes list holds the positions where a row's colour changes, in
+// ascending order: even entries start black runs, odd entries end them (the
+// row starts white). It has an even count and is followed by
+// kFaxChangeSentinels entries equal to the width, so that a search for the
+// next change of either colour, and the one after it, stops inside the list.
+
+inline void StoreBigEndian64(uint8_t* p, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+// Writes the whole row from a changes list: white and black 64-bit words are
+// stored as they are completed, so that every pixel is written exactly once
+// instead of whitening the row and then clearing each black run.
+void PaintRowFromChanges(uint8_t* row, int64_t width, const int32_t* changes, int32_t count) {
+  const int64_t bytes = RowBytes(width);
+  const int64_t fullWords = bytes >> 3;
+  int64_t word = 0;  // index of the word being assembled
+  uint64_t acc = ~uint64_t(0);
+  auto store = [&](uint64_t v) {
+    if (word < fullWords) {
+      StoreBigEndian64(row + word * 8, v);
+    } else {
+      uint8_t tail[8];
+      StoreBigEndian64(tail, v);
+      std::memcpy(row + word * 8, tail, size_t(bytes - word * 8));
+    }
+    ++word;
+  };
+  for (int32_t i = 0; i + 1 < count; i += 2) {
+    const int64_t s = changes[i];
+    const int64_t e = changes[i + 1];  // s < e <= width
+    const int64_t sw = s >> 6;
+    if (sw > word) {
+      store(acc);
+      while (word < sw) store(~uint64_t(0));
+      acc = ~uint64_t(0);
+    }
+    const int64_t ew = (e - 1) >> 6;
+    const uint64_t headMask = ~uint64_t(0) >> (s & 63);                 // pixels from s on
+    const uint64_t tailKeep = (~uint64_t(0) >> 1) >> ((e - 1) & 63);  // pixels after e - 1
+    if (ew == word) {
+      acc &= ~(headMask & ~tailKeep);
+    } else {
+      store(acc & ~headMask);
+      while (word < ew) store(0);
+      acc = tailKeep;
+    }
+  }
+  const int64_t words = (bytes + 7) >> 3;
+  if (word < words) {
+    store(acc);
+    while (word < words) store(~uint64_t(0));
+  }
+}
+
+// Lists the changing elements of a row of bits; returns their count (even:
+// a row that ends black gets width as its last entry). Padding bits past the
+// width are ignored.
+int32_t ChangesFromRow(const uint8_t* row, int64_t width, int32_t* changes) {
+  int32_t n = 0;
+  int64_t x = 0;
+  bool white = true;
+  for (;;) {
+    x = FindColour(row, width, x, !white);
+    if (x >= width) break;
+    changes[n++] = int32_t(x);
+    white = !white;
+  }
+  if (n & 1) changes[n++] = int32_t(width);
+  return n;
+}
+
+// Where decoded rows go: Start, then black runs [from, to) in the order they
+// are decoded (clipped to the row here), then Finish.
+
+// Paints straight into the row (the row-at-a-time entry points).
+class TBitRowSink {
+ public:
+  TBitRowSink(uint8_t* row, int64_t width) : fRow(row), fWidth(width) {}
+  void Start() { std::memset(fRow, 0xFF, size_t(RowBytes(fWidth))); }
+  void Black(int64_t from, int64_t to) { PaintBlack(fRow, fWidth, from, to - from); }
+  void Finish() {}
+
+ private:
+  uint8_t* fRow;
+  int64_t fWidth;
+};
+
+// Collects the row's changing elements and paints the row once at the end.
+// Valid data gives black runs left to right; damaged data can go back
+// (vertical modes to the left of a0) and overlap earlier runs, in which case
+// the runs painted so far go into the row, later ones are painted as they
+// come, and the list is read back from the row at the end.
+class TChangeSink {
+ public:
+  TChangeSink(uint8_t* row, int64_t width, int32_t* changes) : fRow(row), fWidth(width), fChanges(changes) {}
+  void Start() {
+    fCount = 0;
+    fLastEnd = -1;
+    fPainted = false;
+  }
+  void Black(int64_t from, int64_t to) {
+    if (from < 0) from = 0;
+    if (to > fWidth) to = fWidth;
+    if (to <= from) return;
+    if (from > fLastEnd) {
+      fChanges[fCount] = int32_t(from);
+      fChanges[fCount + 1] = int32_t(to);
+      fCount += 2;
+    } else if (from == fLastEnd) {
+      fChanges[fCount - 1] = int32_t(to);  // continues the previous run
+    } else {
+      PaintOutOfOrder(from, to);
+      return;
+    }
+    fLastEnd = to;
+  }
+  void Finish() {
+    if (fPainted)
+      fCount = ChangesFromRow(fRow, fWidth, fChanges);
+    else
+      PaintRowFromChanges(fRow, fWidth, fChanges, fCount);
+    for (int i = 0; i < kFaxChangeSentinels; ++i) fChanges[fCount + i] = int32_t(fWidth);
+  }
+  int32_t Count() const { return fCount; }
+
+ private:
+  void PaintOutOfOrder(int64_t from, int64_t to) {
+    if (!fPainted) {
+      PaintRowFromChanges(fRow, fWidth, fChanges, fCount);
+      fPainted = true;
+      fLastEnd = INT64_MAX;  // every later run comes here
+    }
+    PaintBlack(fRow, fWidth, from, to - from);
+  }
+
+  uint8_t* fRow;
+  int64_t fWidth;
+  int32_t* fChanges;
+  int32_t fCount = 0;
+  int64_t fLastEnd = -1;
+  bool fPainted = false;
+};
+
+// The reference line's changing elements b1 and b2. b1 is the first change
+// to the right of a0 (positions before the row count as white) towards the
+// colour opposite the current one; b2 is the change after b1; both are the
+// width when there is none.
+
+// Searches a row of bits (the row-at-a-time entry point).
+class TBitReference {
+ public:
+  TBitReference(const uint8_t* ref, int64_t width) : fRef(ref), fWidth(width) {}
+  int64_t B1(int64_t a0, bool black) {
+    fBlack = black;
+    fB1 = FindColour(fRef, fWidth, FindColour(fRef, fWidth, a0, !black), black);
+    return fB1;
+  }
+  int64_t B2() const { return FindColour(fRef, fWidth, fB1, !fBlack); }
+
+ private:
+  const uint8_t* fRef;
+  int64_t fWidth;
+  int64_t fB1 = 0;
+  bool fBlack = false;
+};
+
+// Walks a changes list. a0 normally only grows within a row, so the search
+// goes on from where the previous one stopped; it steps back only when
+// damaged data moved a0 to the left.
+class TChangeReference {
+ public:
+  explicit TChangeReference(const int32_t* changes) : fChanges(changes) {}
+  int64_t B1(int64_t a0, bool black) {
+    while (fChanges[fPos] <= a0) ++fPos;  // the sentinels (width) exceed a0
+    while (fPos > 0 && fChanges[fPos - 1] > a0) --fPos;
+    // Even entries are changes to black: wanted when the current colour is white.
+    fB1Pos = fPos + ((fPos & 1) != int32_t(black));
+    return fChanges[fB1Pos];
+  }
+  int64_t B2() const { return fChanges[fB1Pos + 1]; }
+
+ private:
+  const int32_t* fChanges;
+  int32_t fPos = 0;
+  int32_t fB1Pos = 0;
+};
+
+// ---------------------------------------------------------------------------
 // One-dimensional rows.
 
-int64_t Decode1D(uint8_t* row, const TBitSource& src, int64_t width, int64_t p) {
+template <class TSink>
+int64_t Decode1D(TSink& out, const TBitSource& src, int64_t width, int64_t p) {
   const TFaxLookupTables& tables = Tables();
-  std::memset(row, 0xFF, size_t(RowBytes(width)));
+  out.Start();
   int64_t a0 = 0;
   bool black = false;
   bool makeUpPending = false;
@@ -200,27 +420,27 @@ int64_t Decode1D(uint8_t* row, const TBitSource& src, int64_t width, int64_t p) 
   while (a0 < width || makeUpPending) {
     if ((p >> 3) >= src.Length()) {
       // End of data ends the row like an EOL would.
-      if (black) PaintBlack(row, width, a0, width - a0);
+      if (black) out.Black(a0, width);
       break;
     }
     int length = 0;
-    const int entry = LookupRun(tables, black, src.Window(p), length);
+    int32_t run = 0;
+    const int entry = LookupRun(tables, black, src.Window(p), length, run);
     if (entry < 0) {
       // No code: garbage is skipped one bit at a time.
       ++p;
       continue;
     }
     p += length;
-    const int32_t run = RunCode(black, entry).Run;
     if (run == kFaxRunEndOfLine) {
       if (!started) continue;  // EOLs before the row's first code
       // An EOL inside the row ends it; an unfinished black run reaches the end.
-      if (black) PaintBlack(row, width, a0, width - a0);
+      if (black) out.Black(a0, width);
       break;
     }
     started = true;
     if (run > 0) {
-      if (black) PaintBlack(row, width, a0, run);
+      if (black) out.Black(a0, a0 + run);
       a0 += run;
     }
     if (entry < kFaxFirstMakeUp) {
@@ -230,6 +450,7 @@ int64_t Decode1D(uint8_t* row, const TBitSource& src, int64_t width, int64_t p) 
       makeUpPending = true;
     }
   }
+  out.Finish();
   return std::min(p, src.EndBit());
 }
 
@@ -239,7 +460,9 @@ int64_t Decode1D(uint8_t* row, const TBitSource& src, int64_t width, int64_t p) 
 // Reads the run codes of one colour in horizontal mode: make-up codes go on
 // while data remains. Returns the summed run, or -1 when the codes hold an
 // EOL, an ignored code, or no code.
-int64_t ReadHorizontalRun(const TFaxLookupTables& tables, const TBitSource& src, int64_t& p, bool black) {
+// Inlined so that the bit position stays in a register.
+[[gnu::always_inline]] inline int64_t ReadHorizontalRun(const TFaxLookupTables& tables, const TBitSource& src,
+                                                        int64_t& p, bool black) {
   int64_t sum = 0;
   bool valid = true;
   for (;;) {
@@ -248,10 +471,10 @@ int64_t ReadHorizontalRun(const TFaxLookupTables& tables, const TBitSource& src,
       return -1;
     }
     int length = 0;
-    const int entry = LookupRun(tables, black, src.Window(p), length);
+    int32_t run = 0;
+    const int entry = LookupRun(tables, black, src.Window(p), length, run);
     if (entry < 0) return -1;
     p += length;
-    const int32_t run = RunCode(black, entry).Run;
     if (run < 0)
       valid = false;
     else
@@ -265,14 +488,15 @@ int64_t ReadHorizontalRun(const TFaxLookupTables& tables, const TBitSource& src,
 //   z = 0..4: z white pixels and one black; z = 5: five white pixels;
 //   z = 6..10: exit after z - 6 white pixels, then a tag bit giving the
 //   colour of the next run (1 black). Anything else leaves the mode.
-void DecodeUncompressed(uint8_t* row, const TBitSource& src, int64_t width, int64_t& p, int64_t& a0,
+template <class TSink>
+void DecodeUncompressed(TSink& out, const TBitSource& src, int64_t width, int64_t& p, int64_t& a0,
                         bool& black) {
   if (a0 < 0) a0 = 0;
   while (a0 < width && p < src.EndBit()) {
     const uint32_t window = src.Window(p);
     const int zeros = window ? std::countl_zero(window) : 32;
     if (zeros <= 4) {
-      PaintBlack(row, width, a0 + zeros, 1);
+      out.Black(a0 + zeros, a0 + zeros + 1);
       a0 += zeros + 1;
       p += zeros + 1;
     } else if (zeros == 5) {
@@ -290,9 +514,9 @@ void DecodeUncompressed(uint8_t* row, const TBitSource& src, int64_t width, int6
   }
 }
 
-int64_t Decode2D(uint8_t* row, const TBitSource& src, int64_t width, uint8_t* ref, int64_t p, bool g3) {
-  const int64_t bytes = RowBytes(width);
-  std::memset(row, 0xFF, size_t(bytes));
+template <class TSink, class TReference>
+int64_t Decode2D(TSink& out, TReference& ref, const TBitSource& src, int64_t width, int64_t p, bool g3) {
+  out.Start();
   const int64_t endBit = src.EndBit();
   int64_t a0 = -1;  // the imaginary white pixel before the row
   bool black = false;
@@ -300,8 +524,20 @@ int64_t Decode2D(uint8_t* row, const TBitSource& src, int64_t width, uint8_t* re
   const TFaxLookupTables& tables = Tables();
   while (a0 < width && p < endBit) {
     const int64_t codeStart = p;
-    int mode = tables.Mode[src.Window(p) >> 20];
-    p += kFaxModeCodes[mode].Length;
+    const TModeLookup code = tables.Mode[src.Window(p) >> 20];
+    int mode = code.Mode;
+    p += code.Length;
+    // Vertical modes are most codes; a plain test ahead of the switch is
+    // predicted better than its jump table.
+    if (unsigned(mode - fmVL3) <= unsigned(fmVR3 - fmVL3)) {
+      const int64_t b1 = ref.B1(a0, black);
+      const int64_t a1 = std::min(b1 + kFaxVerticalOffset[mode], width);
+      if (a0 < 0) a0 = 0;
+      if (black && a1 > a0) out.Black(a0, a1);
+      a0 = a1;
+      black = !black;
+      continue;
+    }
     if (mode == fmFill) {
       if (!g3) continue;  // not a code: twelve bits skipped
       // Fill bits: zeros up to and including the next one, then it is an EOL.
@@ -317,10 +553,10 @@ int64_t Decode2D(uint8_t* row, const TBitSource& src, int64_t width, uint8_t* re
     }
     switch (mode) {
       case fmPass: {
-        const int64_t b1 = FindColour(ref, width, FindColour(ref, width, a0, !black), black);
-        const int64_t b2 = FindColour(ref, width, b1, !black);
+        ref.B1(a0, black);
+        const int64_t b2 = ref.B2();
         if (a0 < 0) a0 = 0;
-        if (black) PaintBlack(row, width, a0, b2 - a0);
+        if (black) out.Black(a0, b2);
         a0 = b2;
         break;
       }
@@ -334,30 +570,15 @@ int64_t Decode2D(uint8_t* row, const TBitSource& src, int64_t width, uint8_t* re
         const int64_t a1 = a0 + a0a1;
         const int64_t a1a2 = std::min(run2, width - a1);
         if (black)
-          PaintBlack(row, width, a0, a0a1);
+          out.Black(a0, a1);
         else
-          PaintBlack(row, width, a1, a1a2);
+          out.Black(a1, a1 + a1a2);
         a0 = a1 + a1a2;
-        break;
-      }
-      case fmVL3:
-      case fmVL2:
-      case fmVL1:
-      case fmV0:
-      case fmVR1:
-      case fmVR2:
-      case fmVR3: {
-        const int64_t b1 = FindColour(ref, width, FindColour(ref, width, a0, !black), black);
-        const int64_t a1 = std::min(b1 + kFaxVerticalOffset[mode], width);
-        if (a0 < 0) a0 = 0;
-        if (black && a1 > a0) PaintBlack(row, width, a0, a1 - a0);
-        a0 = a1;
-        black = !black;
         break;
       }
       case fmExtension2D:
       case fmExtension1D:
-        DecodeUncompressed(row, src, width, p, a0, black);
+        DecodeUncompressed(out, src, width, p, a0, black);
         break;
       case fmEndOfLine:
         if (codeStart == rowStart) {
@@ -365,16 +586,12 @@ int64_t Decode2D(uint8_t* row, const TBitSource& src, int64_t width, uint8_t* re
           // row is coded one-dimensionally.
           const bool oneDimensional = p < endBit && (src.Window(p) >> 31) != 0;
           ++p;
-          if (oneDimensional) {
-            p = Decode1D(row, src, width, p);
-            std::memcpy(ref, row, size_t(bytes));
-            return p;
-          }
+          if (oneDimensional) return Decode1D(out, src, width, p);
           rowStart = p;  // more EOLs may follow before the row's codes
           break;
         }
         // An EOL inside the row ends it and is left for the next row.
-        if (black) PaintBlack(row, width, a0, width - a0);
+        if (black) out.Black(a0, width);
         p = codeStart;
         a0 = width;
         break;
@@ -382,7 +599,7 @@ int64_t Decode2D(uint8_t* row, const TBitSource& src, int64_t width, uint8_t* re
         break;
     }
   }
-  std::memcpy(ref, row, size_t(bytes));
+  out.Finish();
   return std::min(p, endBit);
 }
 
@@ -392,14 +609,16 @@ int64_t DecodeFaxRow1D(uint8_t* Row, const uint8_t* Data, int64_t DataLength, in
                        int64_t BitPos, int32_t FillOrder) {
   if (!Row || Width <= 0) return BitPos;
   const TBitSource src(Data, DataLength, FillOrder);
-  return Decode1D(Row, src, Width, std::clamp<int64_t>(BitPos, 0, src.EndBit()));
+  TBitRowSink out(Row, Width);
+  return Decode1D(out, src, Width, std::clamp<int64_t>(BitPos, 0, src.EndBit()));
 }
 
 int64_t DecodeFaxRowMH(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
                        int32_t FillOrder) {
   if (!Row || Width <= 0) return 0;
   const TBitSource src(Data, DataLength, FillOrder);
-  const int64_t bits = Decode1D(Row, src, Width, 0);
+  TBitRowSink out(Row, Width);
+  const int64_t bits = Decode1D(out, src, Width, 0);
   return (bits + 7) / 8;
 }
 
@@ -407,8 +626,37 @@ int64_t DecodeFaxRow2D(uint8_t* Row, const uint8_t* Data, int64_t DataLength, in
                        uint8_t* RefLine, int64_t BitPos, int32_t FillOrder, bool G3LineHandling) {
   if (!Row || !RefLine || Width <= 0) return BitPos;
   const TBitSource src(Data, DataLength, FillOrder);
-  return Decode2D(Row, src, Width, RefLine, std::clamp<int64_t>(BitPos, 0, src.EndBit()),
-                  G3LineHandling);
+  TBitRowSink out(Row, Width);
+  TBitReference ref(RefLine, Width);
+  const int64_t p =
+      Decode2D(out, ref, src, Width, std::clamp<int64_t>(BitPos, 0, src.EndBit()), G3LineHandling);
+  std::memcpy(RefLine, Row, size_t(RowBytes(Width)));
+  return p;
+}
+
+int64_t DecodeFaxRow1DChanges(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
+                              int32_t* Changes, int64_t BitPos, int32_t FillOrder) {
+  if (!Row || !Changes || Width <= 0) return BitPos;
+  const TBitSource src(Data, DataLength, FillOrder);
+  TChangeSink out(Row, Width, Changes);
+  return Decode1D(out, src, Width, std::clamp<int64_t>(BitPos, 0, src.EndBit()));
+}
+
+int64_t DecodeFaxRow2DChanges(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
+                              const int32_t* RefChanges, int32_t* Changes, int64_t BitPos, int32_t FillOrder,
+                              bool G3LineHandling) {
+  if (!Row || !RefChanges || !Changes || Width <= 0) return BitPos;
+  const TBitSource src(Data, DataLength, FillOrder);
+  TChangeSink out(Row, Width, Changes);
+  TChangeReference ref(RefChanges);
+  return Decode2D(out, ref, src, Width, std::clamp<int64_t>(BitPos, 0, src.EndBit()), G3LineHandling);
+}
+
+int32_t FaxChangesFromRow(const uint8_t* Row, int32_t Width, int32_t* Changes) {
+  if (!Row || !Changes || Width <= 0) return 0;
+  const int32_t count = ChangesFromRow(Row, Width, Changes);
+  for (int i = 0; i < kFaxChangeSentinels; ++i) Changes[count + i] = Width;
+  return count;
 }
 
 void BuildFaxCodeTrees() { Tables(); }

@@ -35,6 +35,35 @@ int64_t DecodeFaxRowMH(uint8_t* Row, const uint8_t* Data, int64_t DataLength, in
 int64_t DecodeFaxRow2D(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
                        uint8_t* RefLine, int64_t BitPos, int32_t FillOrder, bool G3LineHandling);
 
+// Rows as lists of changing elements, for a caller that decodes a strip row
+// after row: the reference row is walked as a list of run boundaries, which
+// is much faster than searching its bits for every code.
+//
+// A changes list holds the pixel positions where the row's colour changes,
+// ascending; the row starts white, so even entries start black runs and odd
+// entries end them (a row ending black has Width as its last entry). The
+// count is even and kFaxChangeSentinels entries equal to Width follow it.
+// A list needs room for FaxChangesCapacity(Width) entries; the list of an
+// all-white row (the reference before a strip's first row) is just the
+// sentinels.
+constexpr int kFaxChangeSentinels = 3;
+constexpr int64_t FaxChangesCapacity(int32_t Width) { return int64_t(Width) + 1 + kFaxChangeSentinels; }
+
+// DecodeFaxRow1D that also leaves the row's changes list in Changes.
+int64_t DecodeFaxRow1DChanges(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
+                              int32_t* Changes, int64_t BitPos, int32_t FillOrder);
+
+// DecodeFaxRow2D against the reference row's changes list RefChanges; the
+// decoded row goes to Row and its changes list to Changes (which must not
+// be RefChanges). Rows and positions are the same as DecodeFaxRow2D's.
+int64_t DecodeFaxRow2DChanges(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
+                              const int32_t* RefChanges, int32_t* Changes, int64_t BitPos, int32_t FillOrder,
+                              bool G3LineHandling);
+
+// Lists the changes of a row of bits (padding bits ignored), sentinels
+// included; returns the count without them.
+int32_t FaxChangesFromRow(const uint8_t* Row, int32_t Width, int32_t* Changes);
+
 // Library start-up and shutdown steps. The decoder looks codes up in tables
 // derived from the code words; they are built on first use (thread-safe) and
 // live as long as the program, so BuildFaxCodeTrees only makes the first

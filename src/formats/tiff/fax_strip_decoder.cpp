@@ -14,7 +14,8 @@ TFaxStripDecoder::TFaxStripDecoder(const uint8_t* Data, int64_t DataLength, int3
       fCompression(Compression),
       fT4Options(T4Options),
       fFillOrder(FillOrder),
-      fReferenceLine(std::size_t(RowBytes()), 0xFF) {}
+      fReferenceChanges(std::size_t(FaxChangesCapacity(fWidth)), fWidth),
+      fRowChanges(std::size_t(FaxChangesCapacity(fWidth)), fWidth) {}
 
 bool TFaxStripDecoder::DecodeRow(uint8_t* Row) {
   if (!Row || fWidth == 0 || AtEnd()) return false;
@@ -26,14 +27,20 @@ bool TFaxStripDecoder::DecodeRow(uint8_t* Row) {
       return true;
     }
     case 3:
-      if (fT4Options & kT4Option2DCoding)
-        fBitPos = DecodeFaxRow2D(Row, fData, fDataLength, fWidth, fReferenceLine.data(), fBitPos, fFillOrder, true);
-      else
-        fBitPos = DecodeFaxRow1D(Row, fData, fDataLength, fWidth, fBitPos, fFillOrder);
+      if (fT4Options & kT4Option2DCoding) {
+        fBitPos = DecodeFaxRow2DChanges(Row, fData, fDataLength, fWidth, fReferenceChanges.data(),
+                                        fRowChanges.data(), fBitPos, fFillOrder, true);
+        fReferenceChanges.swap(fRowChanges);
+      } else {
+        // The changes list is not needed here, but painting from it writes
+        // each byte of the row once.
+        fBitPos = DecodeFaxRow1DChanges(Row, fData, fDataLength, fWidth, fRowChanges.data(), fBitPos, fFillOrder);
+      }
       return true;
     case 4:
-      fBitPos = DecodeFaxRow2D(Row, fData, fDataLength, fWidth, fReferenceLine.data(), fBitPos, fFillOrder,
-                               (fT4Options & kT4OptionFillBits) != 0);
+      fBitPos = DecodeFaxRow2DChanges(Row, fData, fDataLength, fWidth, fReferenceChanges.data(), fRowChanges.data(),
+                                      fBitPos, fFillOrder, (fT4Options & kT4OptionFillBits) != 0);
+      fReferenceChanges.swap(fRowChanges);
       return true;
     default:
       return false;

@@ -38,7 +38,11 @@ class TFaxStripDecoder {
   uint32_t fT4Options;
   int32_t fFillOrder;
   int64_t fBitPos = 0;
-  std::vector<uint8_t> fReferenceLine;  // all white at the start of the strip
+  // The reference row and the row being decoded as changes lists (see
+  // fax_decoder.h), swapped after every row; the reference is all white at
+  // the start of the strip.
+  std::vector<int32_t> fReferenceChanges;
+  std::vector<int32_t> fRowChanges;
 };
 
 }  // namespace ox

@@ -248,6 +248,82 @@ TEST(FaxDecoder, GarbageGivesDefinedRowsInsideTheData) {
   }
 }
 
+// The changes-list entry points (used by the strip decoder) decode exactly
+// what the row-of-bits ones do, damaged data included: same rows, same
+// positions, and a changes list that matches the row.
+std::vector<int32_t> ChangesOfPicture(const Bytes& row, int width) {
+  std::vector<int32_t> changes;
+  bool black = false;
+  for (int x = 0; x < width; ++x) {
+    const bool b = !((row[size_t(x / 8)] >> (7 - x % 8)) & 1);
+    if (b != black) changes.push_back(x), black = b;
+  }
+  if (black) changes.push_back(width);
+  return changes;
+}
+
+TEST(FaxDecoder, ChangesEntryPointsMatchTheRowEntryPoints) {
+  std::mt19937 rng(777);
+  for (int trial = 0; trial < 300; ++trial) {
+    Bytes data(size_t(rng() % 400));
+    const int kind = trial % 4;
+    for (auto& b : data)
+      b = kind == 0   ? uint8_t(rng())
+          : kind == 1 ? uint8_t(rng() & rng())
+          : kind == 2 ? uint8_t(rng() | rng())
+                      : uint8_t(rng() & 0x8F);
+    const int width = 1 + int(rng() % 200);
+    const int fillOrder = 1 + trial % 2;
+    const bool g3 = trial % 3 == 0;
+    const size_t bytes = size_t((width + 7) / 8);
+    Bytes row(bytes), ref(bytes, 0xFF), row2(bytes, 0x55), row1(bytes), row1c(bytes, 0x55);
+    std::vector<int32_t> refChanges(size_t(ox::FaxChangesCapacity(width)), width);
+    std::vector<int32_t> changes(refChanges.size(), -7);
+    int64_t p = 0, pc = 0;
+    for (int r = 0; r < 25; ++r) {
+      const int64_t n = ox::DecodeFaxRow2D(row.data(), data.data(), int64_t(data.size()), width, ref.data(), p,
+                                           fillOrder, g3);
+      const int64_t nc = ox::DecodeFaxRow2DChanges(row2.data(), data.data(), int64_t(data.size()), width,
+                                                   refChanges.data(), changes.data(), pc, fillOrder, g3);
+      ASSERT_EQ(nc, n) << "trial " << trial << " row " << r;
+      ASSERT_EQ(row2, row) << "trial " << trial << " row " << r;
+      const std::vector<int32_t> expected = ChangesOfPicture(row, width);
+      ASSERT_EQ(std::vector<int32_t>(changes.begin(), changes.begin() + int64_t(expected.size())), expected);
+      for (int i = 0; i < ox::kFaxChangeSentinels; ++i) ASSERT_EQ(changes[expected.size() + size_t(i)], width);
+      refChanges.swap(changes);
+      p = n;
+      pc = nc;
+
+      const int64_t m = ox::DecodeFaxRow1D(row1.data(), data.data(), int64_t(data.size()), width, p, fillOrder);
+      const int64_t mc = ox::DecodeFaxRow1DChanges(row1c.data(), data.data(), int64_t(data.size()), width,
+                                                   changes.data(), p, fillOrder);
+      ASSERT_EQ(mc, m);
+      ASSERT_EQ(row1c, row1);
+    }
+  }
+}
+
+TEST(FaxDecoder, VerticalModeBackwardsOverlapsEarlierRunsInBothEntryPoints) {
+  // Reference: pixels 8..11 black. Horizontal white 2 (0111) black 4 (011)
+  // paints 2..5 and a0 = 6; VL3 (b1 = 8) moves a0 back to 5 and turns
+  // black; V0 (b1 = 12) paints 5..11 over the earlier run; V0 to the end.
+  const Bytes bits = FaxBits("001 0111 011 0000010 1 1");
+  const Bytes refRow = {0xFF, 0x0F};
+  const std::string expected = "..##########....";
+  Bytes ref = refRow, row(2, 0x55);
+  ox::DecodeFaxRow2D(row.data(), bits.data(), int64_t(bits.size()), 16, ref.data(), 0, 1, false);
+  EXPECT_EQ(Picture(row, 16), expected);
+  std::vector<int32_t> refChanges(size_t(ox::FaxChangesCapacity(16)), -1), changes(refChanges.size(), -1);
+  EXPECT_EQ(ox::FaxChangesFromRow(refRow.data(), 16, refChanges.data()), 2);
+  EXPECT_EQ(std::vector<int32_t>(refChanges.begin(), refChanges.begin() + 5),
+            (std::vector<int32_t>{8, 12, 16, 16, 16}));
+  Bytes row2(2, 0x55);
+  ox::DecodeFaxRow2DChanges(row2.data(), bits.data(), int64_t(bits.size()), 16, refChanges.data(), changes.data(), 0,
+                            1, false);
+  EXPECT_EQ(Picture(row2, 16), expected);
+  EXPECT_EQ(std::vector<int32_t>(changes.begin(), changes.begin() + 5), (std::vector<int32_t>{2, 12, 16, 16, 16}));
+}
+
 TEST(FaxStripDecoder, ReportsTheEndOfTheData) {
   const Bytes data = FaxBits("1000 00011");
   ox::TFaxStripDecoder decoder(data.data(), int64_t(data.size()), 10, 2, 0, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,59 @@ TEST(FaxRoundTrip, TruncatedStripsKeepTheRowsBeforeTheCut) {
       // The first row is whole when at least the next row's start fits.
       if (cut > data.size() / 3) {
         EXPECT_EQ(decoded[0], rows[0]) << coding.name << " cut " << cut;
+      }
+    }
+  }
+}
+
+// Long rows with many short runs whose edges drift a little from row to
+// row (so that the 2-D codings use every vertical mode, passes and
+// horizontal runs across the whole width), decoded through both 2-D codings
+// and checked against the 1-D decode of the same rows.
+FaxRows DriftingRows(int width, int height, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const size_t bytes = size_t((width + 7) / 8);
+  std::vector<int> edges;  // ascending run boundaries, black between pairs
+  FaxRows rows;
+  for (int y = 0; y < height; ++y) {
+    if (y % 9 == 0) {
+      // Start afresh now and then: short runs of 1 to 6 pixels.
+      edges.clear();
+      for (int x = int(rng() % 4); x < width; x += 1 + int(rng() % 6)) edges.push_back(x);
+    } else {
+      // Move every edge by -3..3, then drop the ones out of order.
+      std::vector<int> moved;
+      for (int e : edges) {
+        const int m = e + int(rng() % 7) - 3;
+        if (m >= 0 && m <= width && (moved.empty() || m > moved.back())) moved.push_back(m);
+      }
+      // Now and then a run splits or a gap closes.
+      if (!moved.empty() && rng() % 3 == 0) moved.erase(moved.begin() + int64_t(rng() % moved.size()));
+      edges = moved;
+    }
+    Bytes row(bytes, 0xFF);
+    for (size_t i = 0; i + 1 <= edges.size(); i += 2) {
+      const int to = i + 1 < edges.size() ? edges[i + 1] : width;
+      for (int x = edges[i]; x < to; ++x) row[size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+TEST(FaxRoundTrip, LongBusyRowsDecodeAlikeInBoth2DCodingsAndIn1D) {
+  for (int width : {4960, 10007}) {
+    for (uint32_t seed : {1u, 2u}) {
+      const FaxRows rows = DriftingRows(width, 60, seed * 31 + uint32_t(width));
+      const CodingCase oneD{"G3_1D", {FaxCoding::G3_1D, 1, false, 4, true}, 3, 0};
+      const FaxRows reference = Decode(oxtest::EncodeFax(rows, width, oneD.options), width, 60, oneD);
+      for (const CodingCase& coding : kCodings) {
+        if (coding.options.Coding != FaxCoding::G3_2D && coding.options.Coding != FaxCoding::G4) continue;
+        const FaxRows decoded = Decode(oxtest::EncodeFax(rows, width, coding.options), width, 60, coding);
+        for (size_t r = 0; r < rows.size(); ++r) {
+          ASSERT_EQ(reference[r], rows[r]) << "1-D, width " << width << " row " << r;
+          ASSERT_EQ(decoded[r], reference[r]) << coding.name << " width " << width << " row " << r;
+        }
       }
     }
   }
