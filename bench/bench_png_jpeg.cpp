@@ -42,6 +42,8 @@
 #include "io/orvex_io.h"
 #include "io/params/jpeg_params.h"
 
+#include "timing_reporter.h"
+
 namespace oxbench {
 namespace {
 
@@ -345,30 +347,8 @@ void BM_Bare(benchmark::State& state, const Workload* wl) {
 // Per workload the wall and CPU milliseconds (the median with repetitions)
 // and the overhead from CPU time: every contender runs on one thread, and
 // CPU time is what another job on the machine disturbs least.
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public TimingReporter {
  public:
-  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      if (r.error_occurred) {
-        fFailed[name] = true;
-        continue;
-      }
-      const double wall = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();
-      if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") fMedian[name] = {wall, cpu, 1};
-        continue;
-      }
-      Times& t = fSum[name];
-      t.wall += wall;
-      t.cpu += cpu;
-      ++t.n;
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nPNG / JPEG loading, ms (wall / CPU); overhead = (ours - bare) / bare from CPU time\n");
@@ -394,26 +374,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::fflush(stdout);
   }
 
- private:
-  struct Times {
-    double wall = 0, cpu = 0;
-    int n = 0;
-  };
-  Times Get(const std::string& name) const {
-    if (auto m = fMedian.find(name); m != fMedian.end()) return m->second;
-    auto s = fSum.find(name);
-    if (s == fSum.end() || s->second.n == 0) return {};
-    return {s->second.wall / s->second.n, s->second.cpu / s->second.n, 1};
-  }
-  std::string Shown(const Times& t, const std::string& name) const {
-    if (fFailed.count(name)) return "failed";
-    if (!t.n) return "-";
-    char s[40];
-    std::snprintf(s, sizeof s, "%.2f / %.2f", t.wall, t.cpu);
-    return s;
-  }
-  std::map<std::string, Times> fMedian, fSum;
-  std::map<std::string, bool> fFailed;
 };
 
 }  // namespace

@@ -49,6 +49,8 @@
 #include "io/orvex_io.h"
 #include "io/progress_rec.h"
 
+#include "timing_reporter.h"
+
 #ifndef OX_DEFAULT_CORPUS_DIR
 #define OX_DEFAULT_CORPUS_DIR ""
 #endif
@@ -390,30 +392,8 @@ void BM_Libtiff(benchmark::State& state, const TiffFile* f) {
 // and the ratios. CPU time is shown because another job may share the
 // machine; every contender runs on one thread, so CPU time is the figure
 // least disturbed by neighbours.
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public TimingReporter {
  public:
-  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      if (r.error_occurred) {
-        fFailed[name] = true;
-        continue;
-      }
-      const double wall = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();  // ms: the unit is set
-      if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") fMedian[name] = {wall, cpu, 1};
-        continue;
-      }
-      Times& t = fSum[name];
-      t.wall += wall;
-      t.cpu += cpu;
-      ++t.n;
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nTIFF decoding, ms per page (wall / CPU); ratio = libtiff / ours (> 1: ours faster)\n");
@@ -434,32 +414,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::fflush(stdout);
   }
 
+
  private:
-  struct Times {
-    double wall = 0, cpu = 0;
-    int n = 0;
-  };
-  Times Get(const std::string& name) const {
-    if (auto m = fMedian.find(name); m != fMedian.end()) return m->second;
-    auto s = fSum.find(name);
-    if (s == fSum.end() || s->second.n == 0) return {};
-    return {s->second.wall / s->second.n, s->second.cpu / s->second.n, 1};
-  }
-  std::string Shown(const Times& t, const std::string& name) const {
-    if (fFailed.count(name)) return "failed";
-    if (!t.n) return "-";
-    char s[40];
-    std::snprintf(s, sizeof s, "%.2f / %.2f", t.wall, t.cpu);
-    return s;
-  }
+  // The peer's time over ours, from CPU time (above 1: ours is faster).
   static std::string Ratio(const Times& peer, const Times& ours) {
     if (!peer.n || !ours.n || ours.cpu <= 0) return "-";
     char s[16];
     std::snprintf(s, sizeof s, "%.2f", peer.cpu / ours.cpu);
     return s;
   }
-  std::map<std::string, Times> fMedian, fSum;
-  std::map<std::string, bool> fFailed;
 };
 
 }  // namespace
