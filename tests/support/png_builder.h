@@ -21,7 +21,7 @@ struct PngText {
   int compression = PNG_TEXT_COMPRESSION_NONE;  // _zTXt, PNG_ITXT_COMPRESSION_NONE, ...
 };
 
-struct PngSpec {
+struct PngPicture {
   uint32_t width = 1;
   uint32_t height = 1;
   int bitDepth = 8;
@@ -72,7 +72,7 @@ inline void OnWarning(png_structp, png_const_charp) {}
 
 // Plain data only between setjmp and the libpng calls: everything C++ is
 // built by the caller first.
-inline bool Write(const PngSpec& s, std::vector<uint8_t>* out, png_bytepp rows, png_textp before, int nBefore,
+inline bool Write(const PngPicture& s, std::vector<uint8_t>* out, png_bytepp rows, png_textp before, int nBefore,
                   png_textp after, int nAfter) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return false;
@@ -120,8 +120,8 @@ inline std::vector<png_text> TextArray(const std::vector<PngText>& texts) {
 
 }  // namespace png_builder_detail
 
-// The PNG file, or an empty vector when libpng refused the spec.
-inline std::vector<uint8_t> BuildPng(const PngSpec& s) {
+// The PNG file, or an empty vector when libpng refused the picture.
+inline std::vector<uint8_t> BuildPng(const PngPicture& s) {
   std::vector<std::vector<uint8_t>> rows = s.rows;
   const size_t rowBytes = (size_t(s.width) * size_t(s.bitDepth) *
                                size_t(s.colorType == PNG_COLOR_TYPE_RGB         ? 3

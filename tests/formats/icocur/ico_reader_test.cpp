@@ -32,7 +32,7 @@ oxtest::IconDib Square(int32_t size, uint32_t level, int bits = 8) {
 
 // A PNG image of w x h pixels: opaque red with a transparent top-left pixel.
 std::vector<uint8_t> RedPng(uint32_t w, uint32_t h) {
-  oxtest::PngSpec s;
+  oxtest::PngPicture s;
   s.width = w;
   s.height = h;
   s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;

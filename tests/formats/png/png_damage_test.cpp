@@ -68,12 +68,12 @@ TEST(PngDamage, TruncatedInsideTheImageDataKeepsTheRowsRead) {
     const size_t cut = lastIdat + 8 + Be32(&f.bytes[lastIdat]) / 2;
     auto run = RunPng(std::vector<uint8_t>(f.bytes.begin(), f.bytes.begin() + long(cut)));
     EXPECT_TRUE(run->Aborting);
-    ASSERT_EQ(run->Bitmap.Width(), int32_t(f.spec.width));
-    ASSERT_EQ(run->Bitmap.Height(), int32_t(f.spec.height));
+    ASSERT_EQ(run->Bitmap.Width(), int32_t(f.picture.width));
+    ASSERT_EQ(run->Bitmap.Height(), int32_t(f.picture.height));
     // The first row decoded; the last never arrived and is black.
     const RgbaImage ours = BitmapToRgba(run->Bitmap);
-    const int32_t last = int32_t(f.spec.height) - 1;
-    for (int32_t x = 0; x < int32_t(f.spec.width); ++x) {
+    const int32_t last = int32_t(f.picture.height) - 1;
+    for (int32_t x = 0; x < int32_t(f.picture.width); ++x) {
       const auto& e = f.expected[size_t(x)];
       for (int c = 0; c < 4; ++c) EXPECT_EQ(ours.At(x, 0)[c], e[c]) << x << " channel " << c;
       EXPECT_EQ(ours.At(x, last)[0], 0);
@@ -191,8 +191,8 @@ TEST(PngDamage, BrokenChunks) {
 // Ancillary chunks that fail their CRC are dropped; the image loads.
 TEST(PngDamage, ABadAncillaryChunkIsDropped) {
   PngFixture f = MakePngFixture(PNG_COLOR_TYPE_RGB, 8, false);
-  f.spec.texts = {{"Title", "text"}};
-  auto b = BuildPng(f.spec);
+  f.picture.texts = {{"Title", "text"}};
+  auto b = BuildPng(f.picture);
   const size_t text = FindChunk(b, "tEXt");
   ASSERT_NE(text, std::string::npos);
   b[text + 9] ^= 1;

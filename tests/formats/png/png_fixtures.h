@@ -16,7 +16,7 @@ namespace oxtest {
 enum class PngTrns { None, Present };
 
 struct PngFixture {
-  PngSpec spec;
+  PngPicture picture;
   std::vector<uint8_t> bytes;
   // Raw samples per pixel (as many as the colour type has), row-major.
   std::vector<std::vector<uint32_t>> samples;
@@ -66,7 +66,7 @@ inline uint8_t To8(uint32_t v, int bitDepth) {
 inline PngFixture MakePngFixture(int colorType, int bitDepth, bool interlaced, PngTrns trns = PngTrns::None,
                                  uint32_t width = 13, uint32_t height = 11, bool noisy = false) {
   PngFixture f;
-  PngSpec& s = f.spec;
+  PngPicture& s = f.picture;
   s.width = width;
   s.height = height;
   s.bitDepth = bitDepth;

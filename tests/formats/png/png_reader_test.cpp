@@ -19,13 +19,13 @@ namespace {
 // Compares every pixel (and alpha, when expected) with the fixture's.
 void ExpectPicture(TOXBitmap& bmp, const PngFixture& f, bool alphaExpected) {
   const RgbaImage ours = BitmapToRgba(bmp);
-  ASSERT_EQ(ours.width, int32_t(f.spec.width));
-  ASSERT_EQ(ours.height, int32_t(f.spec.height));
+  ASSERT_EQ(ours.width, int32_t(f.picture.width));
+  ASSERT_EQ(ours.height, int32_t(f.picture.height));
   int bad = 0;
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       const uint8_t* p = ours.At(x, y);
-      const auto& e = f.expected[size_t(y) * f.spec.width + size_t(x)];
+      const auto& e = f.expected[size_t(y) * f.picture.width + size_t(x)];
       const int channels = alphaExpected ? 4 : 3;
       for (int c = 0; c < channels; ++c) {
         if (p[c] != e[c] && bad++ < 5)
@@ -116,9 +116,9 @@ TEST(PngReader, OneBitGreyKeepsTheFileRows) {
     const PngFixture f = MakePngFixture(PNG_COLOR_TYPE_GRAY, 1, interlaced, PngTrns::None, 21, 9);
     auto run = RunPng(f.bytes);
     ASSERT_EQ(run->Bitmap.PixelFormat(), ox1g);
-    for (uint32_t y = 0; y < f.spec.height; ++y) {
+    for (uint32_t y = 0; y < f.picture.height; ++y) {
       const uint8_t* row = run->Bitmap.ScanLine(int32_t(y));
-      const auto& file = f.spec.rows[y];
+      const auto& file = f.picture.rows[y];
       EXPECT_EQ(std::memcmp(row, file.data(), 2), 0) << "row " << y;
       // The last byte holds 5 pixels: the padding bits are not pixels.
       EXPECT_EQ(row[2] & 0xF8, file[2] & 0xF8) << "row " << y;
@@ -130,9 +130,9 @@ TEST(PngReader, OneBitPaletteMapsEntriesZeroAndOne) {
   PngFixture f = MakePngFixture(PNG_COLOR_TYPE_PALETTE, 1, false);
   auto run = RunPng(f.bytes);
   ASSERT_EQ(run->Bitmap.PixelFormat(), ox24RGB);
-  const png_color c0 = f.spec.palette[0], c1 = f.spec.palette[1];
+  const png_color c0 = f.picture.palette[0], c1 = f.picture.palette[1];
   for (uint32_t i = 0; i < f.samples.size(); ++i) {
-    const int32_t x = int32_t(i % f.spec.width), y = int32_t(i / f.spec.width);
+    const int32_t x = int32_t(i % f.picture.width), y = int32_t(i / f.picture.width);
     const png_color c = f.samples[i][0] ? c1 : c0;
     EXPECT_EQ(run->Bitmap.Pixels_ox24RGB(x, y), (TRGB{c.blue, c.green, c.red})) << x << ", " << y;
   }
@@ -164,7 +164,7 @@ TEST(PngReader, NativeSixteenBitGreyKeepsWholeSamples) {
   auto run = RunPng(f.bytes, PngRunOptions().SetNative(true));
   ASSERT_EQ(run->Bitmap.PixelFormat(), ox16g);
   for (uint32_t i = 0; i < f.samples.size(); ++i) {
-    const int32_t x = int32_t(i % f.spec.width), y = int32_t(i / f.spec.width);
+    const int32_t x = int32_t(i % f.picture.width), y = int32_t(i / f.picture.width);
     EXPECT_EQ(run->Bitmap.Pixels_ox16g(x, y), f.samples[i][0]) << x << ", " << y;
   }
 }
@@ -177,22 +177,22 @@ TEST(PngReader, NativePaletteKeepsIndicesAndPalette) {
   EXPECT_EQ(run->Bitmap.PaletteUsed(), 256);
   ASSERT_EQ(run->Params.ColorMapCount(), 256);
   for (int i = 0; i < 256; ++i) {
-    const png_color c = f.spec.palette[size_t(i)];
+    const png_color c = f.picture.palette[size_t(i)];
     EXPECT_EQ(run->Bitmap.Palette(i), (TRGB{c.blue, c.green, c.red}));
     EXPECT_EQ(run->Params.ColorMap()[size_t(i)], (TRGB{c.blue, c.green, c.red}));
   }
   for (uint32_t i = 0; i < f.samples.size(); ++i)
-    EXPECT_EQ(run->Bitmap.Pixels_ox8(int32_t(i % f.spec.width), int32_t(i / f.spec.width)), f.samples[i][0]);
+    EXPECT_EQ(run->Bitmap.Pixels_ox8(int32_t(i % f.picture.width), int32_t(i / f.picture.width)), f.samples[i][0]);
   EXPECT_FALSE(run->Bitmap.HasAlphaChannel());
 }
 
 TEST(PngReader, NativePaletteTransparencyCoversOnlyTheChunksEntries) {
   PngFixture f = MakePngFixture(PNG_COLOR_TYPE_PALETTE, 8, false, PngTrns::Present);
   // A short palette: entries beyond it have no colour of their own.
-  f.spec.palette.resize(8);
-  for (auto& r : f.spec.rows)
+  f.picture.palette.resize(8);
+  for (auto& r : f.picture.rows)
     for (auto& v : r) v &= 7;
-  f.bytes = BuildPng(f.spec);
+  f.bytes = BuildPng(f.picture);
   ASSERT_FALSE(f.bytes.empty());
   auto run = RunPng(f.bytes, PngRunOptions().SetNative(true));
   ASSERT_FALSE(run->Aborting);
@@ -201,8 +201,8 @@ TEST(PngReader, NativePaletteTransparencyCoversOnlyTheChunksEntries) {
   EXPECT_EQ(run->Params.ColorMapCount(), 8);
   const uint8_t table[8] = {0, 128, 200, 255, 255, 255, 255, 255};
   int seen[8] = {};
-  for (int32_t y = 0; y < int32_t(f.spec.height); ++y) {
-    for (int32_t x = 0; x < int32_t(f.spec.width); ++x) {
+  for (int32_t y = 0; y < int32_t(f.picture.height); ++y) {
+    for (int32_t x = 0; x < int32_t(f.picture.width); ++x) {
       const uint8_t idx = run->Bitmap.Pixels_ox8(x, y);
       ASSERT_LT(idx, 8);
       ++seen[idx];
@@ -235,10 +235,10 @@ TEST(PngReader, ResolutionFromThePhysicalSizeChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PngFixture f = MakePngFixture(PNG_COLOR_TYPE_RGB, 8, false);
-    f.spec.ppmX = c.x;
-    f.spec.ppmY = c.y;
-    f.spec.physUnit = c.unit;
-    auto run = RunPng(BuildPng(f.spec), PngRunOptions().SetBefore([](TIOParams& p) { p.SetDpi(7); }));
+    f.picture.ppmX = c.x;
+    f.picture.ppmY = c.y;
+    f.picture.physUnit = c.unit;
+    auto run = RunPng(BuildPng(f.picture), PngRunOptions().SetBefore([](TIOParams& p) { p.SetDpi(7); }));
     EXPECT_FALSE(run->Aborting);
     EXPECT_EQ(run->Params.DpiX(), c.dpiX);
     EXPECT_EQ(run->Params.DpiY(), c.dpiY);
@@ -249,12 +249,12 @@ TEST(PngReader, ResolutionFromThePhysicalSizeChunk) {
 
 TEST(PngReader, TextChunksBeforeTheImageData) {
   PngFixture f = MakePngFixture(PNG_COLOR_TYPE_RGB, 8, false);
-  f.spec.texts = {{"Title", "A title", PNG_TEXT_COMPRESSION_NONE},
+  f.picture.texts = {{"Title", "A title", PNG_TEXT_COMPRESSION_NONE},
                   {"Comment", std::string(500, 'z'), PNG_TEXT_COMPRESSION_zTXt},
                   {"Author", "Ünïcode", PNG_ITXT_COMPRESSION_NONE},
                   {"Description", "compressed international", PNG_ITXT_COMPRESSION_zTXt}};
-  f.spec.textsAfter = {{"Late", "after the image data", PNG_TEXT_COMPRESSION_NONE}};
-  auto run = RunPng(BuildPng(f.spec), PngRunOptions().SetBefore([](TIOParams& p) {
+  f.picture.textsAfter = {{"Late", "after the image data", PNG_TEXT_COMPRESSION_NONE}};
+  auto run = RunPng(BuildPng(f.picture), PngRunOptions().SetBefore([](TIOParams& p) {
                                        p.PNG_TextKeys = {"old"};
                                        p.PNG_TextValues = {"old value"};
                                      }));
@@ -292,8 +292,8 @@ TEST(PngReader, BackgroundFromItsChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PngFixture f = MakePngFixture(c.colorType, c.bitDepth, false);
-    f.spec.background = c.chunk;
-    auto run = RunPng(BuildPng(f.spec), PngRunOptions().SetBefore([](TIOParams& p) { p.PNG_Background = TRGB{9, 9, 9}; }));
+    f.picture.background = c.chunk;
+    auto run = RunPng(BuildPng(f.picture), PngRunOptions().SetBefore([](TIOParams& p) { p.PNG_Background = TRGB{9, 9, 9}; }));
     EXPECT_FALSE(run->Aborting);
     EXPECT_EQ(run->Params.PNG_Background, c.expected);
   }
@@ -301,9 +301,9 @@ TEST(PngReader, BackgroundFromItsChunk) {
 
 TEST(PngReader, HeaderOnlyFillsTheParametersAndLeavesTheBitmap) {
   PngFixture f = MakePngFixture(PNG_COLOR_TYPE_PALETTE, 4, true);
-  f.spec.ppmX = 3780;
-  f.spec.texts = {{"Title", "t"}};
-  auto run = RunPng(BuildPng(f.spec), PngRunOptions().SetHeaderOnly());
+  f.picture.ppmX = 3780;
+  f.picture.texts = {{"Title", "t"}};
+  auto run = RunPng(BuildPng(f.picture), PngRunOptions().SetHeaderOnly());
   EXPECT_FALSE(run->Aborting);
   EXPECT_TRUE(run->Bitmap.IsEmpty());
   EXPECT_TRUE(run->Progress.empty());
