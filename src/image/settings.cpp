@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <memory>
-
 namespace ox {
 
 TOXOrvexGlobalSettings::TOXOrvexGlobalSettings() = default;
@@ -16,9 +14,10 @@ int64_t TOXOrvexGlobalSettings::PhysicalMemorySize() {
 }
 
 TOXOrvexGlobalSettings& OXGlobalSettings() {
-  static std::unique_ptr<TOXOrvexGlobalSettings> settings;
-  if (!settings) settings = std::make_unique<TOXOrvexGlobalSettings>();
-  return *settings;
+  // Created on first use; the language guarantees one creation even when
+  // a load worker asks first.
+  static TOXOrvexGlobalSettings settings;
+  return settings;
 }
 
 }  // namespace ox
