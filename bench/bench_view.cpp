@@ -38,6 +38,7 @@
 
 #include "image/bitmap.h"
 #include "view/core/render.h"
+#include "view/core/view_frame.h"
 #include "view/core/viewport.h"
 #include "view/core/zoom.h"
 
@@ -154,28 +155,9 @@ void SetUpViewport(TOXViewport& vp, ZoomCase z) {
 void PaintFrame(TOXViewport& vp, TOXBitmap& image, TOXBitmap& buffer, TResampleFilter filter,
                 TOXRenderTable& xl, TOXRenderTable& yl) {
   vp.UpdateRenderRect();
-  const TOXAxisTables& xt = vp.XTables();
-  const TOXAxisTables& yt = vp.YTables();
-  xl.Reset();
-  yl.Reset();
-  xl.Data = xt.ScrWindow();
-  xl.Length = xl.Data ? xt.ScrWindowLength() : 0;
-  yl.Data = yt.ScrWindow();
-  yl.Length = yl.Data ? yt.ScrWindowLength() : 0;
   TOXViewFrame frame;
+  SetFrameGeometry(vp, xl, yl, frame);
   frame.Image = &image;
-  frame.OffsetX = vp.OffsetX();
-  frame.OffsetY = vp.OffsetY();
-  frame.DestWidth = vp.DstWidth();
-  frame.DestHeight = vp.DstHeight();
-  frame.SrcLeft = vp.SrcLeft();
-  frame.SrcTop = vp.SrcTop();
-  frame.SrcWidth = vp.SrcWidth();
-  frame.SrcHeight = vp.SrcHeight();
-  frame.XLUT = xl.Data ? &xl : nullptr;
-  frame.YLUT = yl.Data ? &yl : nullptr;
-  frame.ZoomX = vp.ZoomX();
-  frame.ZoomY = vp.ZoomY();
   frame.ZoomFilter = filter;
   const TRect all{0, 0, buffer.Width() - 1, buffer.Height() - 1};
   PaintToEx(frame, buffer, &all, true, true);

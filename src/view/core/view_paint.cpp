@@ -1,6 +1,7 @@
 // TOXView: the back buffer and the composition of one frame (the renderer
 // draws; the view hands it the viewport's numbers and lookup windows).
 #include "view/core/ox_view.h"
+#include "view/core/view_frame.h"
 
 namespace ox {
 
@@ -30,31 +31,11 @@ bool TOXView::PaintToEx(TOXBitmap& ABitmap, const TRect* UpdRect, bool drawBackg
   SyncViewportSize();
   fViewport.UpdateRenderRect();
 
-  const TOXAxisTables& xt = fViewport.XTables();
-  const TOXAxisTables& yt = fViewport.YTables();
-  fXLUT.Reset();
-  fYLUT.Reset();
-  fXLUT.Data = xt.ScrWindow();
-  fXLUT.Length = fXLUT.Data ? xt.ScrWindowLength() : 0;
-  fYLUT.Data = yt.ScrWindow();
-  fYLUT.Length = fYLUT.Data ? yt.ScrWindowLength() : 0;
-
   TOXViewFrame frame;
+  SetFrameGeometry(fViewport, fXLUT, fYLUT, frame);
   frame.Sender = this;
   frame.Image = fOXBitmap.get();
   frame.MinBitmapSize = fMinBitmapSize;
-  frame.OffsetX = fViewport.OffsetX();
-  frame.OffsetY = fViewport.OffsetY();
-  frame.DestWidth = fViewport.DstWidth();
-  frame.DestHeight = fViewport.DstHeight();
-  frame.SrcLeft = fViewport.SrcLeft();
-  frame.SrcTop = fViewport.SrcTop();
-  frame.SrcWidth = fViewport.SrcWidth();
-  frame.SrcHeight = fViewport.SrcHeight();
-  frame.XLUT = fXLUT.Data ? &fXLUT : nullptr;
-  frame.YLUT = fYLUT.Data ? &fYLUT : nullptr;
-  frame.ZoomX = fViewport.ZoomX();
-  frame.ZoomY = fViewport.ZoomY();
   frame.ZoomFilter = fZoomFilter;
   frame.FilterDelayed = FilterDelayed();
   frame.EnableAlphaChannel = fEnableAlphaChannel;
