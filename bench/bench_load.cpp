@@ -26,6 +26,7 @@
 
 #include "formats/library/library_startup.h"
 #include "io/orvex_io.h"
+#include "temp_folder.h"
 
 namespace oxbench {
 namespace {
@@ -36,31 +37,15 @@ struct BenchFile {
   int64_t size = 0;
 };
 
-std::string& TempFolder() {
-  static std::string folder;
-  return folder;
-}
 
 std::vector<BenchFile>& Files() {
   static std::vector<BenchFile> files;
   return files;
 }
 
-// Removes the folder and whatever was written into it so far.
-void RemoveFiles() {
-  if (TempFolder().empty()) return;
-  if (DIR* d = opendir(TempFolder().c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        unlink((TempFolder() + "/" + e->d_name).c_str());
-    closedir(d);
-  }
-  rmdir(TempFolder().c_str());
-}
-
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   std::fprintf(stderr, "bench_load: %s %s: %s\n", what.c_str(), path.c_str(), std::strerror(errno));
-  RemoveFiles();
+  TempFolder::Remove();
   std::exit(1);
 }
 
@@ -181,10 +166,8 @@ int64_t FileSize(const std::string& path) {
 }
 
 void MakeFiles() {
-  char pattern[] = "/tmp/ox-bench-load-XXXXXX";
-  if (!mkdtemp(pattern)) Fail("cannot create the folder", pattern);
-  TempFolder() = pattern;
-  const std::string d = TempFolder() + "/";
+  if (!TempFolder::Create("ox-bench-load")) Fail("cannot create the folder", "/tmp/ox-bench-load-*");
+  const std::string d = TempFolder::Path() + "/";
   WriteBmp(d + "photo24.bmp", 6000, 4000, 24);
   WriteBmp(d + "page1.bmp", 4960, 7016, 1);
   WritePnm(d + "page.pbm", 4960, 7016, 4);
@@ -324,6 +307,6 @@ int main(int argc, char** argv) {
   oxbench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  oxbench::RemoveFiles();
+  oxbench::TempFolder::Remove();
   return 0;
 }

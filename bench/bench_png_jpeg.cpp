@@ -43,6 +43,7 @@
 #include "io/params/jpeg_params.h"
 
 #include "timing_reporter.h"
+#include "temp_folder.h"
 
 namespace oxbench {
 namespace {
@@ -63,21 +64,10 @@ std::vector<Workload>& Workloads() {
   static std::vector<Workload> w;
   return w;
 }
-std::string& TempFolder() {
-  static std::string folder;
-  return folder;
-}
-
-void RemoveTempFolder() {
-  if (TempFolder().empty()) return;
-  for (const char* n : {"photo.png", "photo_base.jpg", "photo_prog.jpg"}) unlink((TempFolder() + "/" + n).c_str());
-  rmdir(TempFolder().c_str());
-  TempFolder().clear();
-}
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench_png_jpeg: %s\n", what.c_str());
-  RemoveTempFolder();
+  TempFolder::Remove();
   std::exit(1);
 }
 
@@ -263,15 +253,14 @@ bool OursLoad(ox::TOrvexIO& io, const Workload& wl) {
 // ------------------------------------------------------------ setup
 
 void MakeFiles() {
-  char pattern[] = "/tmp/ox-bench-pngjpeg-XXXXXX";
-  if (!mkdtemp(pattern)) Fail(std::string("cannot create a temporary folder: ") + std::strerror(errno));
-  TempFolder() = pattern;
+  if (!TempFolder::Create("ox-bench-pngjpeg"))
+    Fail(std::string("cannot create a temporary folder: ") + std::strerror(errno));
   std::vector<uint8_t> rgb(size_t(kW) * kH * 3), row(size_t(kW) * 3);
   for (int32_t y = 0; y < kH; ++y) {
     PhotoRow(y, row);
     std::copy(row.begin(), row.end(), rgb.begin() + ptrdiff_t(size_t(y) * row.size()));
   }
-  const std::string d = TempFolder() + "/";
+  const std::string d = TempFolder::Path() + "/";
   WritePng(d + "photo.png", rgb);
   WriteJpeg(d + "photo_base.jpg", rgb, false);
   WriteJpeg(d + "photo_prog.jpg", rgb, true);
@@ -395,6 +384,6 @@ int main(int argc, char** argv) {
   oxbench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  oxbench::RemoveTempFolder();
+  oxbench::TempFolder::Remove();
   return 0;
 }

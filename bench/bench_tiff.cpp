@@ -50,6 +50,7 @@
 #include "io/progress_rec.h"
 
 #include "timing_reporter.h"
+#include "temp_folder.h"
 
 #ifndef OX_DEFAULT_CORPUS_DIR
 #define OX_DEFAULT_CORPUS_DIR ""
@@ -77,26 +78,10 @@ std::vector<std::string>& Skipped() {
   static std::vector<std::string> skipped;
   return skipped;
 }
-std::string& TempFolder() {
-  static std::string folder;
-  return folder;
-}
-
-void RemoveTempFolder() {
-  if (TempFolder().empty()) return;
-  if (DIR* d = opendir(TempFolder().c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        unlink((TempFolder() + "/" + e->d_name).c_str());
-    closedir(d);
-  }
-  rmdir(TempFolder().c_str());
-  TempFolder().clear();
-}
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench_tiff: %s\n", what.c_str());
-  RemoveTempFolder();
+  TempFolder::Remove();
   std::exit(1);
 }
 
@@ -327,10 +312,9 @@ void CollectFiles() {
   }
   for (const std::string& n : names) AddFile("scan:" + n.substr(0, n.size() - 4), scans + "/" + n);
 
-  char pattern[] = "/tmp/ox-bench-tiff-XXXXXX";
-  if (!mkdtemp(pattern)) Fail(std::string("cannot create a temporary folder: ") + std::strerror(errno));
-  TempFolder() = pattern;
-  const std::string d = TempFolder() + "/";
+  if (!TempFolder::Create("ox-bench-tiff"))
+    Fail(std::string("cannot create a temporary folder: ") + std::strerror(errno));
+  const std::string d = TempFolder::Path() + "/";
   WritePage(d + "a4_g4.tif", COMPRESSION_CCITTFAX4, 0);
   WritePage(d + "a4_g3_1d.tif", COMPRESSION_CCITTFAX3, 0);
   WritePage(d + "a4_g3_2d.tif", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING);
@@ -448,6 +432,6 @@ int main(int argc, char** argv) {
   oxbench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  oxbench::RemoveTempFolder();
+  oxbench::TempFolder::Remove();
   return 0;
 }
