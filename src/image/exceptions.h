@@ -28,4 +28,11 @@ class EOXInOutError : public EOXException {
   using EOXException::EOXException;
 };
 
+// A save that could not be completed: the text says why (the disk is full,
+// the folder cannot be written, the format cannot hold this pixel format).
+class EOXWriteError : public EOXException {
+ public:
+  using EOXException::EOXException;
+};
+
 }  // namespace ox

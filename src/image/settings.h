@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "image/image_limits.h"
 #include "image/messages.h"
 
 namespace ox {
@@ -77,6 +78,11 @@ class TOXOrvexGlobalSettings {
   TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC() const { return fDefTIFF_LZWDECOMPFUNC; }
   void SetDefTIFF_LZWDECOMPFUNC(TTIFFLZWDecompFunc v) { fDefTIFF_LZWDECOMPFUNC = v; }
 
+  // What a load may allocate unless its parameters say otherwise; zero
+  // fields take the built-in defaults (TOXImageLimits).
+  const TOXImageLimits& ImageLimits() const { return fImageLimits; }
+  void SetImageLimits(const TOXImageLimits& v) { fImageLimits = v; }
+
   // Total physical memory in bytes, 0 when it cannot be read.
   static int64_t PhysicalMemorySize();
 
@@ -101,6 +107,7 @@ class TOXOrvexGlobalSettings {
   int32_t fImageProcMaxThreads = 4;
   int32_t fImageProcThreadsMinSize = 65536;
   TTIFFLZWDecompFunc fDefTIFF_LZWDECOMPFUNC = nullptr;
+  TOXImageLimits fImageLimits;
 };
 
 // The settings object; created on first call. Not locked: like bitmaps it is

@@ -1,6 +1,7 @@
 list(APPEND OX_IMAGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/exceptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_limits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap_params.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memory_block.cpp

@@ -33,6 +33,7 @@ void TIOParams::SetDefaultParams() {
   GetThumbnail = false;
   IsResource = false;
   EnableAdjustOrientation = false;
+  Limits = TOXImageLimits{};
   SetDpiX(OXGlobalSettings().DefaultDPIX());
   SetDpiY(OXGlobalSettings().DefaultDPIY());
   fColorMap.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/bitmap_params.h"
+#include "image/image_limits.h"
 #include "image/types.h"
 #include "io/params/bmp_params.h"
 #include "io/params/jpeg_params.h"
@@ -73,6 +74,8 @@ class TIOParams : public TOXBitmapParams,
   bool GetThumbnail = false;
   bool IsResource = false;
   bool EnableAdjustOrientation = false;
+  // What a load may allocate; zero fields take the settings' ImageLimits.
+  TOXImageLimits Limits;
 
   // Resolution: setting a dpi also sets the EXIF resolution of that axis;
   // setting an EXIF resolution sets the dpi to its truncation.

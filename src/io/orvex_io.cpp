@@ -173,6 +173,9 @@ void TOrvexIO::InitProgressRec(TProgressRec& rec) {
   rec.fOnProgress = OnIntProgress();
   rec.Sender = this;
   rec.Aborting = &fAborting;
+  // Each reader run starts without a reason; the last run's one is kept.
+  fLastError.clear();
+  rec.ErrorText = &fLastError;
 }
 
 bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinReaderInfo& Reader,
@@ -420,6 +423,8 @@ bool TOrvexIO::ParamsFromOpenStream(TOXStream& Stream, int32_t FileType, const s
   TProgressRec progress;
   progress.Sender = this;
   progress.Aborting = &fAborting;
+  fLastError.clear();
+  progress.ErrorText = &fLastError;
   bool result = false;
   if (const TOXBuiltinReaderInfo* reader = BuiltinReader(FileType)) {
     TOXBitmap scratch;

@@ -50,6 +50,9 @@ class TOrvexIO : public TOXObject {
   TIOParams& Params() { return *fParams; }
   bool Aborting() const { return fAborting; }
   void SetAborting(bool v) { fAborting = v; }
+  // Why the last load or save failed, when the reader or writer said so
+  // (for example which limit refused the image); empty otherwise.
+  const std::string& LastError() const { return fLastError; }
   bool AsyncMode() const { return fAsyncMode; }
   void SetAsyncMode(bool v) { fAsyncMode = v; }
   bool AutoAdjustDPI() const { return fAutoAdjustDPI; }
@@ -153,6 +156,7 @@ class TOrvexIO : public TOXObject {
   TOXComponentTarget fTarget{false};
   std::unique_ptr<TIOParams> fParams;
   bool fAborting = false;
+  std::string fLastError;
   bool fAsyncMode = false;
   bool fAutoAdjustDPI = false;
   bool fFilteredAdjustDPI = false;

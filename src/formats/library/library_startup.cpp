@@ -4,6 +4,7 @@
 
 #include "formats/library/reader_registration.h"
 #include "formats/library/tiff_jpeg_bridge.h"
+#include "formats/library/writer_registration.h"
 #include "formats/tiff/fax_decoder.h"
 #include "formats/tiff/lzw_decompress.h"
 #include "image/settings.h"
@@ -17,6 +18,7 @@ void OXInitializeLibrary() {
     OXGlobalSettings().SetDefTIFF_LZWDECOMPFUNC(&TIFFLZWDecompress);
     InstallIOParamsFactory();
     RegisterBuiltinReaders();
+    RegisterBuiltinWriters();
     InstallTIFFJPEGBridge();
     BuildFaxCodeTrees();
   });

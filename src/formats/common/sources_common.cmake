@@ -1,0 +1,3 @@
+list(APPEND OX_FORMATS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/limits.cpp
+)
