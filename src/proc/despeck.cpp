@@ -63,7 +63,8 @@ DespeckStats DespeckFileBitmap(TOXBitmap& bitmap, const DespeckJob& job, const P
 
 void DespeckWorker(TOXBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t NoiseColor,
                    int32_t PixelsCount, bool CheckDiagonals, const TOXProgressEvent& OnProgress,
-                   TOXObject* Sender) {
+                   TOXObject* Sender, int64_t* RemovedGroups) {
+  if (RemovedGroups) *RemovedGroups = 0;
   if (PixelsCount == 0 || bitmap.PixelFormat() != ox1g) return;
   const DespeckJob job{x1, y1, x2, y2, NoiseColor, PixelsCount, CheckDiagonals};
   ProgressFn progress;
@@ -78,6 +79,7 @@ void DespeckWorker(TOXBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_
   }
   // Black written into the image means it is no longer all white.
   if (NoiseColor != 0 && stats.recolouredPixels > 0) bitmap.SetFull(false);
+  if (RemovedGroups) *RemovedGroups = stats.recolouredGroups;
 }
 
 }  // namespace ox

@@ -19,8 +19,9 @@ namespace ox {
 // trunc((y - y1 + 1) * 100 / ((lastRow - y1) + 0.5)). Nothing at all happens
 // (no progress either) for PixelsCount 0 or a bitmap that is not ox1g; a
 // negative PixelsCount changes no pixel (the rows are still reported).
+// RemovedGroups, when given, receives the number of groups recoloured.
 void DespeckWorker(TOXBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                    int32_t NoiseColor, int32_t PixelsCount, bool CheckDiagonals,
-                   const TOXProgressEvent& OnProgress, TOXObject* Sender);
+                   const TOXProgressEvent& OnProgress, TOXObject* Sender, int64_t* RemovedGroups = nullptr);
 
 }  // namespace ox

@@ -146,6 +146,7 @@ void TOrvexProc::FinishWork() {
 // ---------------------------------------------------------------- Operations
 
 void TOrvexProc::Despeck(int32_t NoiseColor, int32_t PixelsCount, bool CheckDiagonals) {
+  fLastRemovedSpecks = 0;
   if (PixelsCount == 0) return;
   if (PixelsCount < 0) throw EOXException("Despeck: the pixel count must not be negative");
   const std::string name = OXMessage(MSG_DESPECK);
@@ -154,7 +155,8 @@ void TOrvexProc::Despeck(int32_t NoiseColor, int32_t PixelsCount, bool CheckDiag
   TOXMask* mask = nullptr;
   if (!BeginImageProcessing(TOXPixelFormatSet{ox1g}, x1, y1, x2, y2, name, procBitmap, mask, kOpDespeck, true))
     return;
-  DespeckWorker(*procBitmap, x1, y1, x2, y2, NoiseColor, PixelsCount, CheckDiagonals, fOnProgress, this);
+  DespeckWorker(*procBitmap, x1, y1, x2, y2, NoiseColor, PixelsCount, CheckDiagonals, fOnProgress, this,
+                &fLastRemovedSpecks);
   EndImageProcessing(procBitmap, mask);
   FinishWork();
 }

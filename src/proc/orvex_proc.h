@@ -86,6 +86,8 @@ class TOrvexProc : public TOXObject {
   // PixelsCount pixels into the other colour. Nothing at all for 0; a
   // negative count raises before anything happens.
   void Despeck(int32_t NoiseColor, int32_t PixelsCount, bool CheckDiagonals);
+  // Number of groups the last Despeck recoloured (0 when it did nothing).
+  int64_t LastRemovedSpecks() const { return fLastRemovedSpecks; }
 
   // --- Undo and redo (positions count from the newest entry) ---
   void SaveUndo(const std::string& Caption, TOXUndoSource Source, bool ClearRedo, int32_t Operation);
@@ -145,6 +147,7 @@ class TOrvexProc : public TOXObject {
   int32_t fUndoLimit = 1;
   TOXSaveUndoEvent fOnSaveUndo;
   TOXProgressEvent fOnProgress;
+  int64_t fLastRemovedSpecks = 0;
   TNotifyEvent fOnFinishWork;
   int32_t fMViewIndex = 0;
   TOXOnUndoRedoEvent fOnUndoRedoEvent;

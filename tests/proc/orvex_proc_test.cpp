@@ -83,6 +83,20 @@ TEST(ProcFrame, ZeroPixelsDoesNothingNegativeIsRefusedBeforeTheFrame) {
   EXPECT_EQ(proc.UndoCount(), 0);
 }
 
+// The count of removed groups follows the pixel size: the single and the
+// pair at 2, all three groups at 6, nothing after a size-0 call.
+TEST(ProcFrame, DespeckCountsTheGroupsItRemoved) {
+  oxtest::TempDirGuard temp;
+  TOXObject owner;
+  TOrvexProc proc(&owner);
+  proc.SetUndoLimit(0);
+  for (auto [pixels, groups] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{6, 3}, std::pair{0, 0}}) {
+    DrawSpecks(*proc.AttachedOXBitmap());
+    proc.Despeck(0, pixels, true);
+    EXPECT_EQ(proc.LastRemovedSpecks(), groups) << "pixel size " << pixels;
+  }
+}
+
 TEST(ProcFrame, ColourImageIsSnapshotThenReducedAndUndoBringsItBack) {
   oxtest::TempDirGuard temp;
   TOXObject owner;
