@@ -9,34 +9,15 @@
 
 #include "io/format_detection.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 
 using namespace ox;
 
 namespace {
 
-struct ManifestRow {
-  std::string path;
-  std::string format;
-  int pages = 0;
-};
+using ManifestRow = oxtest::ManifestEntry;
 
-std::vector<ManifestRow> ReadManifest() {
-  std::vector<ManifestRow> rows;
-  std::ifstream in(oxtest::CorpusPath("manifest.tsv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> cols;
-    std::stringstream fields(line);
-    std::string col;
-    while (std::getline(fields, col, '\t')) cols.push_back(col);
-    if (cols.size() < 2) continue;
-    ManifestRow row{cols[0], cols[1], 0};
-    if (cols.size() > 9 && !cols[9].empty()) row.pages = std::atoi(cols[9].c_str());
-    rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<ManifestRow> ReadManifest() { return oxtest::CorpusManifest(); }
 
 const std::map<std::string, int32_t> kTypeOfFormat = {
     {"tiff", 1}, {"gif", 2}, {"jpeg", 3}, {"pcx", 4}, {"bmp", 5}, {"ico", 6},  {"cur", 7},

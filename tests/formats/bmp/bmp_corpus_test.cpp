@@ -11,40 +11,16 @@
 
 #include "formats/bmp/bmp_test_util.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 #include "support/png_reference.h"
 
 using namespace ox;
 
 namespace {
 
-struct ManifestRow {
-  std::string path, format, reference;
-  int32_t width = 0, height = 0;
-  std::string mode;
-};
+using ManifestRow = oxtest::ManifestEntry;
 
-std::vector<ManifestRow> BmpRows() {
-  std::vector<ManifestRow> rows;
-  std::ifstream in(oxtest::CorpusPath("manifest.tsv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t')) f.push_back(cell);
-    if (f.size() < 9 || f[1] != "bmp") continue;
-    ManifestRow r;
-    r.path = f[0];
-    r.format = f[1];
-    r.reference = f[5];
-    r.width = f[6].empty() ? 0 : std::stoi(f[6]);
-    r.height = f[7].empty() ? 0 : std::stoi(f[7]);
-    r.mode = f[8];
-    rows.push_back(r);
-  }
-  return rows;
-}
+std::vector<ManifestRow> BmpRows() { return oxtest::CorpusManifest({"bmp"}); }
 
 // Where our documented behaviour and the reference's conventions part.
 enum Rule {

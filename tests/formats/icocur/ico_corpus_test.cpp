@@ -14,38 +14,16 @@
 
 #include "formats/icocur/ico_test_util.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 #include "support/png_reference.h"
 
 namespace {
 
 using oxtest::IcoKind;
 
-struct ManifestRow {
-  std::string path, format;
-  int32_t width = 0, height = 0, pages = 0;
-};
+using ManifestRow = oxtest::ManifestEntry;
 
-std::vector<ManifestRow> IcoCurRows() {
-  std::vector<ManifestRow> rows;
-  std::ifstream in(oxtest::CorpusPath("manifest.tsv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t')) f.push_back(cell);
-    if (f.size() < 10 || (f[1] != "ico" && f[1] != "cur")) continue;
-    ManifestRow r;
-    r.path = f[0];
-    r.format = f[1];
-    r.width = f[6].empty() ? 0 : std::stoi(f[6]);
-    r.height = f[7].empty() ? 0 : std::stoi(f[7]);
-    r.pages = f[9].empty() ? 0 : std::stoi(f[9]);
-    rows.push_back(r);
-  }
-  return rows;
-}
+std::vector<ManifestRow> IcoCurRows() { return oxtest::CorpusManifest({"ico", "cur"}); }
 
 bool FileExists(const std::string& path) {
   struct stat st;

@@ -8,7 +8,9 @@
 
 #include "formats/jpeg/jpeg_test_run.h"
 #include "image/settings.h"
+#include "support/settings_guard.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 #include "support/png_reference.h"
 
 namespace {
@@ -21,25 +23,14 @@ struct Row {
 
 // Paths of the manifest rows whose format column is jpeg.
 std::vector<std::string> JpegRows() {
-  const std::vector<unsigned char> bytes = ReadFileBytes(CorpusPath("manifest.tsv"));
-  const std::string text(bytes.begin(), bytes.end());
-  std::vector<std::string> rows;
-  size_t pos = text.find('\n');
-  while (pos != std::string::npos && pos + 1 < text.size()) {
-    const size_t end = text.find('\n', pos + 1);
-    const std::string line = text.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
-    pos = end;
-    const size_t t1 = line.find('\t');
-    if (t1 == std::string::npos) continue;
-    const size_t t2 = line.find('\t', t1 + 1);
-    if (line.substr(t1 + 1, t2 - t1 - 1) == "jpeg") rows.push_back(line.substr(0, t1));
-  }
-  return rows;
+  std::vector<std::string> paths;
+  for (const ManifestEntry& e : CorpusManifest({"jpeg"})) paths.push_back(e.path);
+  return paths;
 }
 
 TEST(JpegCorpus, GoodFilesMatchTheirReferences) {
   OX_REQUIRE_CORPUS();
-  const bool cmyk = ox::OXGlobalSettings().UseCMYKProfile();
+  ColorSettingsGuard settings;
   ox::OXGlobalSettings().SetUseCMYKProfile(false);  // the references use the plain formula
   int checked = 0;
   for (const std::string& path : JpegRows()) {
@@ -57,7 +48,6 @@ TEST(JpegCorpus, GoodFilesMatchTheirReferences) {
     EXPECT_LE(r.meanAbsDiff, 2.0) << r.Describe();
     ++checked;
   }
-  ox::OXGlobalSettings().SetUseCMYKProfile(cmyk);
   EXPECT_GT(checked, 0);
 }
 

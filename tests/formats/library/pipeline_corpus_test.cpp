@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,34 +15,15 @@
 #include "io/builtin_readers.h"
 #include "io/orvex_io.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 #include "support/temp_dir_guard.h"
 
 namespace ox {
 namespace {
 
-struct CorpusRow {
-  std::string path, format, reference;
-};
+using CorpusRow = oxtest::ManifestEntry;
 
-std::vector<CorpusRow> ReadManifest() {
-  std::vector<CorpusRow> rows;
-  std::ifstream in(oxtest::CorpusPath("manifest.tsv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::stringstream fields(line);
-    CorpusRow row;
-    std::string feature, source, license;
-    std::getline(fields, row.path, '\t');
-    std::getline(fields, row.format, '\t');
-    std::getline(fields, feature, '\t');
-    std::getline(fields, source, '\t');
-    std::getline(fields, license, '\t');
-    std::getline(fields, row.reference, '\t');
-    rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<CorpusRow> ReadManifest() { return oxtest::CorpusManifest(); }
 
 int32_t FileTypeOf(const std::string& format) {
   static const std::map<std::string, int32_t> types = {
@@ -49,6 +31,21 @@ int32_t FileTypeOf(const std::string& format) {
       {"cur", 7},  {"png", 8}, {"tga", 11}, {"pnm", 12}, {"wbmp", 16}, {"dcx", 19}};
   auto it = types.find(format);
   return it == types.end() ? 0 : it->second;
+}
+
+// Formats of the corpus that the library does not read yet. Every other
+// format must have its reader: a missing registration fails here rather than
+// passing as a skipped row.
+const std::set<std::string> kFormatsWithoutReader = {"gif", "pcx", "dcx"};
+
+bool HasReader(const std::string& format, int32_t type) {
+  const bool registered = BuiltinReader(type) != nullptr;
+  if (kFormatsWithoutReader.count(format)) {
+    EXPECT_FALSE(registered) << format << " has a reader now: drop it from kFormatsWithoutReader";
+    return false;
+  }
+  EXPECT_TRUE(registered) << "no reader registered for " << format;
+  return registered;
 }
 
 class PipelineCorpus : public ::testing::Test {
@@ -62,7 +59,7 @@ TEST_F(PipelineCorpus, EveryReadableFileLoadsByNameWithItsTypeAndResolution) {
   for (const CorpusRow& row : ReadManifest()) {
     if (row.path.rfind("bad/", 0) == 0) continue;
     const int32_t type = FileTypeOf(row.format);
-    if (!BuiltinReader(type)) continue;  // no reader of ours for this yet
+    if (!HasReader(row.format, type)) continue;
     SCOPED_TRACE(row.path);
     TOrvexIO io;
     int finished = 0;
@@ -87,7 +84,7 @@ TEST_F(PipelineCorpus, WrongExtensionsAreRescuedByContent) {
   for (const CorpusRow& row : ReadManifest()) {
     if (row.path.rfind("bad/", 0) == 0 || row.format == "wbmp") continue;  // WBMP has no signature
     const int32_t type = FileTypeOf(row.format);
-    if (!BuiltinReader(type)) continue;
+    if (!HasReader(row.format, type)) continue;
     SCOPED_TRACE(row.path);
     // A registered but wrong extension: .bmp for everything but BMP, .tga for BMP.
     const std::string copy = temp.Path() + (type == 5 ? "renamed.tga" : "renamed.bmp");
@@ -107,9 +104,13 @@ TEST_F(PipelineCorpus, WrongExtensionsAreRescuedByContent) {
 
 TEST_F(PipelineCorpus, DamagedFilesFailCleanly) {
   OX_REQUIRE_CORPUS();
+  int tried = 0;
   for (const CorpusRow& row : ReadManifest()) {
     if (row.path.rfind("bad/", 0) != 0) continue;
     SCOPED_TRACE(row.path);
+    // The file is there to be read (one of them is empty on purpose).
+    ASSERT_EQ(access(oxtest::CorpusPath(row.path).c_str(), R_OK), 0);
+    ++tried;
     TOrvexIO io;
     int finished = 0;
     io.SetOnFinishWork([&](TOXObject*) { ++finished; });
@@ -117,6 +118,7 @@ TEST_F(PipelineCorpus, DamagedFilesFailCleanly) {
     EXPECT_NO_THROW(io.LoadFromFile(oxtest::CorpusPath(row.path), true));
     EXPECT_GE(finished, 1);
   }
+  EXPECT_GT(tried, 30);
 }
 
 }  // namespace

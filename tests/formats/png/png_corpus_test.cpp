@@ -10,6 +10,7 @@
 
 #include "formats/png/png_test_harness.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 #include "support/png_reference.h"
 
 using namespace ox;
@@ -17,31 +18,9 @@ using namespace oxtest;
 
 namespace {
 
-struct Row {
-  std::string path, feature, mode;
-};
+using Row = ManifestEntry;
 
-std::vector<Row> PngRows() {
-  const std::vector<unsigned char> bytes = ReadFileBytes(CorpusPath("manifest.tsv"));
-  const std::string text(bytes.begin(), bytes.end());
-  std::vector<Row> rows;
-  size_t start = text.find('\n');
-  while (start != std::string::npos && start + 1 < text.size()) {
-    const size_t end = text.find('\n', start + 1);
-    const std::string line = text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-    start = end;
-    std::vector<std::string> cols;
-    size_t p = 0;
-    for (;;) {
-      const size_t tab = line.find('\t', p);
-      cols.push_back(line.substr(p, tab == std::string::npos ? std::string::npos : tab - p));
-      if (tab == std::string::npos) break;
-      p = tab + 1;
-    }
-    if (cols.size() >= 9 && cols[1] == "png") rows.push_back({cols[0], cols[2], cols[8]});
-  }
-  return rows;
-}
+std::vector<Row> PngRows() { return CorpusManifest({"png"}); }
 
 std::unique_ptr<PngRun> Load(const std::string& path, bool native) {
   const std::vector<unsigned char> bytes = ReadFileBytes(CorpusPath(path));

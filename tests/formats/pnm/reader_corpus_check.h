@@ -13,38 +13,15 @@
 
 #include "formats/pnm/reader_test_harness.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 #include "support/png_reference.h"
 
 namespace oxtest {
 
-struct CorpusRow {
-  std::string path, format, feature, reference;
-};
+using CorpusRow = ManifestEntry;
 
 // Rows of manifest.tsv whose format is one of `formats`.
-inline std::vector<CorpusRow> CorpusRows(const std::vector<std::string>& formats) {
-  const std::vector<unsigned char> bytes = ReadFileBytes(CorpusPath("manifest.tsv"));
-  std::vector<CorpusRow> rows;
-  std::string text(bytes.begin(), bytes.end());
-  size_t start = text.find('\n');  // skip the header row
-  while (start != std::string::npos && start + 1 < text.size()) {
-    const size_t end = text.find('\n', start + 1);
-    const std::string line = text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-    start = end;
-    std::vector<std::string> cols;
-    size_t p = 0;
-    for (;;) {
-      const size_t tab = line.find('\t', p);
-      cols.push_back(line.substr(p, tab == std::string::npos ? std::string::npos : tab - p));
-      if (tab == std::string::npos) break;
-      p = tab + 1;
-    }
-    if (cols.size() < 6) continue;
-    for (const std::string& f : formats)
-      if (cols[1] == f) rows.push_back({cols[0], cols[1], cols[2], cols[5]});
-  }
-  return rows;
-}
+inline std::vector<CorpusRow> CorpusRows(const std::vector<std::string>& formats) { return CorpusManifest(formats); }
 
 inline bool IsBadFile(const CorpusRow& row) { return row.path.rfind("bad/", 0) == 0; }
 

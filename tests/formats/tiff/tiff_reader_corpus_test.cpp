@@ -15,37 +15,18 @@
 #include "formats/tiff/tiff_reader_test_util.h"
 #include "image/settings.h"
 #include "io/format_detection.h"
+#include "support/settings_guard.h"
 #include "support/corpus.h"
+#include "support/corpus_manifest.h"
 #include "support/png_reference.h"
 
 namespace {
 
 using namespace oxtest;
 
-struct ManifestRow {
-  std::string path, format;
-  int32_t width = 0, height = 0, pages = 0;
-};
+using ManifestRow = oxtest::ManifestEntry;
 
-std::vector<ManifestRow> TiffRows() {
-  std::vector<ManifestRow> rows;
-  std::ifstream in(CorpusPath("manifest.tsv"));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t')) f.push_back(cell);
-    if (f.size() < 10 || f[1] != "tiff") continue;
-    ManifestRow r{f[0], f[1]};
-    r.width = f[6].empty() ? 0 : std::stoi(f[6]);
-    r.height = f[7].empty() ? 0 : std::stoi(f[7]);
-    r.pages = f[9].empty() ? 0 : std::stoi(f[9]);
-    rows.push_back(r);
-  }
-  return rows;
-}
+std::vector<ManifestRow> TiffRows() { return oxtest::CorpusManifest({"tiff"}); }
 
 // JPEG-compressed pages go through the JPEG reader (installed at library
 // start-up); lossy, so they are held to the mean difference the corpus
@@ -77,6 +58,7 @@ bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 TEST(TiffCorpus, GoodFilesMatchTheirReferences) {
   OX_REQUIRE_CORPUS();
   ox::OXInitializeLibrary();
+  ColorSettingsGuard settings;
   ox::OXGlobalSettings().SetUseCMYKProfile(false);
   int compared = 0;
   for (const ManifestRow& row : TiffRows()) {
@@ -118,7 +100,6 @@ TEST(TiffCorpus, GoodFilesMatchTheirReferences) {
     }
   }
   EXPECT_GT(compared, 40);
-  ox::OXGlobalSettings().SetUseCMYKProfile(true);
 }
 
 TEST(TiffCorpus, ParametersOnlyAgreeWithTheFullLoad) {

@@ -4,6 +4,7 @@
 
 #include "formats/tiff/tiff_reader_test_util.h"
 #include "image/settings.h"
+#include "support/settings_guard.h"
 #include "support/tiff_codec_encoders.h"
 
 namespace {
@@ -55,6 +56,7 @@ class TiffSamples : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(TiffSamples, ConvertAsDocumented) {
   const SampleCase& c = GetParam();
+  oxtest::ColorSettingsGuard settings;
   ox::OXGlobalSettings().SetUseCMYKProfile(false);
   TiffPage page{[&](TiffBuilder& b) {
                   PageTags(b, c.width, 1, c.bps, c.spp, c.photometric, 1);
@@ -64,7 +66,6 @@ TEST_P(TiffSamples, ConvertAsDocumented) {
   TiffLoad l;
   l.params.IsNativePixelFormat = c.native;
   l.Run(BuildTiffFile({page}, !c.bigEndian));
-  ox::OXGlobalSettings().SetUseCMYKProfile(true);
   ASSERT_FALSE(l.aborting);
   ASSERT_EQ(l.bitmap.PixelFormat(), c.format);
   const uint8_t* row = l.bitmap.ScanLine(0);
