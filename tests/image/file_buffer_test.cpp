@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/settings.h"
+#include "support/open_files.h"
 #include "support/temp_dir_guard.h"
 
 namespace {
@@ -282,12 +283,16 @@ TEST_P(FileBufferTest, DeAllocateReleasesEverything) {
 }
 
 TEST_P(FileBufferTest, MappingsLeftAtDestructionAreFreed) {
-  // LeakSanitizer reports the blocks if the destructor forgets them.
+  // LeakSanitizer reports the blocks if the destructor forgets them; the
+  // store's file (for a disk store) must be closed as well.
+  const int openBefore = oxtest::CountOpenFiles(guard_.Path());
   auto fb = std::make_unique<TOXFileBuffer>();
   ASSERT_TRUE(fb->AllocateFile(100, "IMG", UseDisk()));
   ASSERT_NE(fb->Map(0, 50, kReadWrite), nullptr);
   ASSERT_NE(fb->Map(50, 50, kReadOnly), nullptr);
+  EXPECT_EQ(oxtest::CountOpenFiles(guard_.Path()), openBefore + (UseDisk() ? 1 : 0));
   fb.reset();
+  EXPECT_EQ(oxtest::CountOpenFiles(guard_.Path()), openBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FileBufferTest, ::testing::Bool(),

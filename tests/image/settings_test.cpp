@@ -60,11 +60,22 @@ TEST(Messages, LookupByNumberAndLanguage) {
   for (const Case& c : cases) EXPECT_EQ(OXMessage(c.id, c.language), c.text) << c.id;
 }
 
-TEST(Messages, FollowsTheSettingsLanguage) {
+// Only English has a table: whichever language the settings name, every
+// message with an English text comes out in English, never empty.
+TEST(Messages, EveryLanguageOfTheSettingsFallsBackToEnglish) {
   const TMsgLanguages old = OXGlobalSettings().MsgLanguage();
-  OXGlobalSettings().SetMsgLanguage(msItalian);
-  EXPECT_EQ(OXMessage(MSG_DESPECK), "Despeck");
+  int texts = 0;
+  for (int language = msSystem; language <= msChinese; ++language) {
+    OXGlobalSettings().SetMsgLanguage(TMsgLanguages(language));
+    for (int id = 0; id < kMessageCount; ++id) {
+      const std::string english = OXMessage(id, msEnglish);
+      if (english.empty()) continue;
+      EXPECT_EQ(OXMessage(id), english) << "language " << language << " message " << id;
+      ++texts;
+    }
+  }
   OXGlobalSettings().SetMsgLanguage(old);
+  EXPECT_GE(texts, 12 * 12) << "the English table lost its texts";
 }
 
 TEST(Exceptions, FileErrorsNameTheFileAndTheReason) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,8 +15,15 @@ namespace oxtest {
 TempDirGuard::TempDirGuard() {
   char pattern[] = "/tmp/oxtest-XXXXXX";
   const char* made = mkdtemp(pattern);
-  EXPECT_NE(made, nullptr) << "cannot create a test folder";
-  fPath = std::string(made ? made : "/tmp") + "/";
+  if (made) {
+    fCreated = true;
+    fPath = std::string(made) + "/";
+  } else {
+    // Never fall back to a shared folder: the destructor empties the folder,
+    // and it must only ever delete what this guard created.
+    ADD_FAILURE() << "cannot create a test folder: " << std::strerror(errno);
+    fPath = "/nonexistent-oxtest-folder/";
+  }
   fOldTempPath = ox::OXGlobalSettings().DefTempPath();
   ox::OXGlobalSettings().SetDefTempPath(fPath);
 }
@@ -32,6 +40,7 @@ int TempDirGuard::EntryCount() const {
 
 TempDirGuard::~TempDirGuard() {
   ox::OXGlobalSettings().SetDefTempPath(fOldTempPath);
+  if (!fCreated) return;
   EXPECT_EQ(EntryCount(), 0) << "files left behind in " << fPath;
   // Remove whatever is left so that a failing test does not litter /tmp.
   if (DIR* d = opendir(fPath.c_str())) {

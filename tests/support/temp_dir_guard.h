@@ -22,6 +22,7 @@ class TempDirGuard {
  private:
   std::string fPath;
   std::string fOldTempPath;
+  bool fCreated = false;
 };
 
 }  // namespace oxtest

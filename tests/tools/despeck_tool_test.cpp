@@ -17,12 +17,12 @@ using oxtest::ParsedPnm;
 using oxtest::RunTool;
 using oxtest::ToolRun;
 
-// Skips (visibly, with the reason) while the PNM reader is not part of the
-// library yet.
-#define REQUIRE_PNM_LOADING()                                           \
-  do {                                                                  \
-    const std::string reason = oxtest::PnmLoadUnavailableReason();     \
-    if (!reason.empty()) GTEST_SKIP() << "needs PNM loading: " << reason; \
+// The fixtures are PNM files: a library without the PNM reader or its
+// extensions is a failure here, not a reason to skip.
+#define REQUIRE_PNM_LOADING()                                       \
+  do {                                                              \
+    const std::string reason = oxtest::PnmLoadUnavailableReason(); \
+    ASSERT_TRUE(reason.empty()) << "needs PNM loading: " << reason; \
   } while (0)
 
 // A 20 x 10 page: a lone black pixel at (3, 2), a 3 x 3 black block at
@@ -226,7 +226,13 @@ TEST(DespeckTool, TruncatedFileIsWrittenOnlyWithKeepPartial) {
   ASSERT_TRUE(p.Ok) << p.Error;
   EXPECT_EQ(p.Width, 20);
   EXPECT_EQ(p.Height, 10);
-  EXPECT_EQ(p.Raster[size_t(2 * 20 + 3)], 0) << "the decoded speck survives in the partial image";
+  // Rows 0..6 arrived whole: each of their pixels is kept, the lone speck
+  // at (3, 2) and the top of the block included.
+  const std::vector<std::string> page = SpeckPage();
+  ASSERT_EQ(p.Raster.size(), size_t(20 * 10));
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(p.Raster[size_t(y * 20 + x)], page[size_t(y)][size_t(x)] == 'X' ? 0 : 255) << x << "," << y;
 }
 
 TEST(DespeckTool, UnwritableOutputFailsWithOne) {

@@ -65,7 +65,10 @@ TEST(InflateBlock, GarbageEndsQuietly) {
       data[1 % data.size()] = 0x9C;
     }
     Bytes out;
-    EXPECT_NO_THROW(ox::InflateBlock(data.data(), int64_t(data.size()), out, 1 << 20));
+    int64_t produced = -1;
+    EXPECT_NO_THROW(produced = ox::InflateBlock(data.data(), int64_t(data.size()), out, 1 << 20));
+    EXPECT_EQ(produced, int64_t(out.size())) << "trial " << trial;
+    EXPECT_LE(produced, 1 << 20);
   }
 }
 

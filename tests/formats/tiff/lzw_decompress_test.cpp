@@ -160,8 +160,17 @@ TEST(TIFFLZWDecompress, GarbageNeverReadsPastTheData) {
   for (int trial = 0; trial < 200; ++trial) {
     Bytes data(size_t(rng() % 200));
     for (auto& b : data) b = uint8_t(rng());
-    LzwBlock block(data, 1 + rng() % 50);
-    for (int r = 0; r < 20; ++r) block.Row();
+    const int64_t lineSize = 1 + rng() % 50;
+    LzwBlock block(data, lineSize);
+    // Whatever the data, a row has the asked size, and a failed block stays
+    // failed instead of going on from a damaged state.
+    bool failed = false;
+    for (int r = 0; r < 20; ++r) {
+      const std::optional<Bytes> row = block.Row();
+      if (failed) ASSERT_FALSE(row.has_value()) << "trial " << trial << " row " << r;
+      if (!row) failed = true;
+      else ASSERT_EQ(int64_t(row->size()), lineSize);
+    }
   }
 }
 

@@ -400,10 +400,13 @@ TEST(TiffOJPEGTablesColour, UnusableTagValuesFallBackToTheDefaults) {
       EXPECT_EQ(b[c], v);
     }
   }
-  // Extreme but finite values clip instead of overflowing.
-  const ox::TTIFFYCbCrToRGB extreme({0.299, 0.587, 0.114}, {0, 1e-300, 128, 128 + 1e-300, 128, 1e300});
+  // Extreme but finite values clip instead of overflowing: a luma range of
+  // 1e-300 codes sends every non-zero luma far past white, and chroma ranges
+  // of 1e300 codes leave no colour, so the pixels become white and black.
+  const ox::TTIFFYCbCrToRGB extreme({0.299, 0.587, 0.114}, {0, 1e-300, 0, 1e300, 0, 1e300});
   uint8_t p[6] = {0, 255, 255, 255, 0, 0};
   extreme.ConvertRow(p, 2);
+  EXPECT_EQ(std::vector<uint8_t>(p, p + 6), (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
 }
 
 // --- Damaged tables: the page is refused (Aborting), allocated and blank.

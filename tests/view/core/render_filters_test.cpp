@@ -57,12 +57,8 @@ TEST_P(EveryFilter, ConstantColourStaysConstant) {
         for (int32_t x = 0; x < s.dw; ++x)
           ASSERT_EQ(test::ReferenceColour(out, x, y), first)
               << "format " << int(f) << " size " << s.sw << "x" << s.sh << "->" << s.dw << "x" << s.dh;
-      if (f == ox8g) {
-        EXPECT_EQ(first, Grey(77));
-      }
-      if (f == ox8p) {
-        EXPECT_EQ(first, (TRGB{17, 200, 90}));
-      }
+      // And it is the source's colour, whatever the format.
+      EXPECT_EQ(first, test::ReferenceColour(src, 0, 0)) << "format " << int(f);
     }
   }
 }
