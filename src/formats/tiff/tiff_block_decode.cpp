@@ -233,7 +233,7 @@ void TTIFFReaderContext::DecodeChunkyBlock(int32_t FirstRow, int32_t Rows, int32
 }
 
 void TTIFFReaderContext::DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32_t Width,
-                                           std::vector<std::vector<uint8_t>>& Planes) {
+                                           std::vector<std::vector<uint8_t>>& Planes, int32_t X) {
   if (Rows <= 0 || Width <= 0 || Planes.empty()) return;
   const int64_t rowBytes = RowBytesFor(Width, true);
   std::vector<std::unique_ptr<TRowDecodeState>> states;
@@ -257,7 +257,7 @@ void TTIFFReaderContext::DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32
       fConverted = false;
       return;
     }
-    StoreRow(0, FirstRow + r, Width, pixels.data(), nullptr);
+    StoreRow(X, FirstRow + r, Width, pixels.data(), nullptr);
     ReportRow();
   }
 }

@@ -6,6 +6,7 @@
 // conversion, JPEG blocks).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -121,6 +122,11 @@ class TTIFFReaderContext {
   void DecodeTIFFTiles();
   // Reads Count bytes at StreamBase + Offset (fewer when the stream ends).
   std::vector<uint8_t> ReadBlock(int64_t Offset, int64_t Count);
+  // Pages with separate planes: block k of plane j is entry k + j * PerPlane
+  // of the offsets. Reads the blocks of every kept plane for block k.
+  std::vector<std::vector<uint8_t>> ReadPlaneGroup(const std::vector<int64_t>& Offsets,
+                                                   const std::vector<int64_t>& Counts, int64_t K, int64_t PerPlane);
+  int32_t KeptPlanes() const { return std::min(SamplesPerPixel, kTIFFMaxPlanes); }
 
   // --- tiff_block_decode.cpp ---
   int64_t RowBytesFor(int32_t Width, bool PerPlane) const;
@@ -128,7 +134,8 @@ class TTIFFReaderContext {
   // (bit order, predictor) as rows are decoded.
   void DecodeChunkyBlock(int32_t FirstRow, int32_t Rows, int32_t BlockWidth, uint8_t* Data, int64_t ByteCount,
                          int32_t X);
-  void DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32_t Width, std::vector<std::vector<uint8_t>>& Planes);
+  void DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32_t Width, std::vector<std::vector<uint8_t>>& Planes,
+                         int32_t X);
   TRowResult DecodeTIFFRow(int32_t Row, TRowDecodeState& State, int64_t RowBytes, int32_t Width, bool PerPlane,
                            const uint8_t*& Out);
   void WidenSamples(TRowDecodeState& State, int64_t RowBytes, int32_t Width, const uint8_t*& Row);
