@@ -88,6 +88,40 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
+  if (pi == 2 && spp >= 4 && bps == 16 && alpha) {
+    // As for 8 bits: extra samples of kind 1 (associated alpha) go to the
+    // mask and the colours are taken back out of their premultiplied form;
+    // kind 2 (and a fourth sample nothing describes) goes to the mask as
+    // is. The mask keeps the high byte of the 16-bit alpha.
+    if (f != ox48RGB) tmp.resize(size_t(Width) * 6);
+    for (int32_t x = 0; x < Width; ++x) {
+      const uint8_t* s = Row + int64_t(x) * spp * 2;
+      uint32_t c[3] = {Word(s, le), Word(s + 2, le), Word(s + 4, le)};
+      for (int32_t e = 0; alpha && 3 + e < spp; ++e) {
+        const int32_t extra = e < ExtraSamplesCount ? ExtraSamplesVal[e] : (ExtraSamplesCount == 0 && e == 0 ? 2 : 0);
+        if (extra != 1 && extra != 2) continue;
+        const uint32_t a = Word(s + 6 + 2 * e, le);
+        Alpha[x] = uint8_t(a >> 8);
+        if (extra == 1) {
+          // A colour above its alpha (damaged data) is held at white.
+          const uint32_t d = std::max<uint32_t>(a, 1);
+          for (uint32_t& v : c) v = std::min<uint32_t>(65535, v * 65535u / d);
+        }
+      }
+      if (f == ox48RGB) {
+        const TRGB48 v{uint16_t(c[0]), uint16_t(c[1]), uint16_t(c[2])};
+        std::memcpy(Pixels + 6 * int64_t(x), &v, 6);
+      } else {
+        uint8_t* t = tmp.data() + 6 * int64_t(x);
+        for (int k = 0; k < 3; ++k) {
+          t[2 * k] = uint8_t(c[k]);
+          t[2 * k + 1] = uint8_t(c[k] >> 8);
+        }
+      }
+    }
+    if (f != ox48RGB) convert(tmp.data(), oxcmsRGB48, Pixels, oxcmsBGR, Width, RefParams);
+    return true;
+  }
   if (pi == 2 && (spp == 3 || spp == 4) && bps == 16) {
     if (f == ox48RGB) {
       for (int32_t x = 0; x < Width; ++x) {
