@@ -58,8 +58,8 @@ std::string WriteFailureText(int Err, const std::string& Context) {
   std::string text;
   switch (Err) {
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: text = "the disk is full"; break;
+    case EDQUOT: text = "the disk is full"; break;
+    case EFBIG: text = "the file is larger than this system allows"; break;
     case EACCES:
     case EPERM: text = "permission denied"; break;
     case EROFS: text = "the file system is read-only"; break;
@@ -88,8 +88,8 @@ TOXAtomicFile::TOXAtomicFile(const std::string& Target) {
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT || err == ENOTDIR)
-      throw EOXWriteError("the folder \"" + fFolder + "\" does not exist");
+    if (err == ENOENT) throw EOXWriteError("the folder \"" + fFolder + "\" does not exist");
+    if (err == ENOTDIR) throw EOXWriteError("\"" + fFolder + "\" is not a folder");
     throw EOXWriteError(WriteFailureText(err, "cannot create a file in \"" + fFolder + "\""));
   }
   fTempName = name.data();

@@ -45,7 +45,7 @@ class TOXAtomicFile {
 };
 
 // The reason text for a failed write or create, from errno: "the disk is
-// full" for ENOSPC/EDQUOT/EFBIG, "permission denied" for EACCES/EPERM, the
+// full" for ENOSPC/EDQUOT, "permission denied" for EACCES/EPERM, the
 // system's text otherwise. Context, when given, follows after ": ".
 std::string WriteFailureText(int Err, const std::string& Context = std::string());
 

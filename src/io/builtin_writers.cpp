@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/exceptions.h"
+#include "io/atomic_file.h"
 #include "io/file_format_registry.h"
 
 namespace ox {
@@ -38,10 +39,7 @@ void WriteOrThrow(TOXStream& Stream, const void* Buffer, int64_t Count) {
   errno = 0;
   const int64_t written = Stream.Write(Buffer, Count);
   if (written == Count) return;
-  const int err = errno;
-  if (err == ENOSPC || err == EDQUOT) throw EOXWriteError("the disk is full");
-  if (err != 0) throw EOXWriteError(std::string("the file cannot be written: ") + std::strerror(err));
-  throw EOXWriteError("the file cannot be written");
+  throw EOXWriteError(WriteFailureText(errno));
 }
 
 void WriterRowDone(TProgressRec& Progress, int32_t Page, int32_t Pages, int64_t Row, int64_t Rows) {
