@@ -118,7 +118,9 @@ class SaveTest : public ::testing::Test {
 TEST_F(SaveTest, ExtensionChoosesTheWriterAndParamsNameTheNewFile) {
   const std::string path = dir.Path() + "out.TGA";
   io.Params().SetDpi(150);
+  io.OXBitmap()->SetModified(true);
   ASSERT_TRUE(io.SaveToFile(path)) << io.LastError();
+  EXPECT_FALSE(io.OXBitmap()->Modified()) << "the image matches the file now";
   EXPECT_EQ(ReadText(path), "PAGE 4 3 150\n");
   EXPECT_EQ(io.LastError(), "");
   EXPECT_FALSE(io.Aborting());
@@ -195,7 +197,9 @@ TEST_F(SaveTest, WriterFailureLeavesTheOldFileAndNoTemporary) {
   WriteText(path, "old content");
   gScript.Payload = 100000;
   gScript.FailAfterData = true;
+  io.OXBitmap()->SetModified(true);
   EXPECT_FALSE(io.SaveToFile(path));
+  EXPECT_TRUE(io.OXBitmap()->Modified()) << "nothing was saved";
   EXPECT_EQ(io.LastError(), "the stand-in writer gave up");
   EXPECT_EQ(ReadText(path), "old content");
   EXPECT_EQ(EntriesIn(dir.Path()), 1);
