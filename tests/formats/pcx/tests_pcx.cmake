@@ -5,6 +5,7 @@ list(APPEND OX_FORMATS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/pcx_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dcx_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_corpus_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx_pipeline_test.cpp
 )
 # The test target is created after every tests_*.cmake has been read.
 cmake_language(DEFER CALL target_link_libraries test_formats PRIVATE PNG::PNG)
