@@ -64,8 +64,17 @@ int64_t MinCodedBytes(const TPCXHeader& h) {
   return h.Encoding == 1 ? (decoded + 62) / 63 * 2 : decoded;
 }
 
+// Most coded bytes the plane lines can take: every byte coded as a run
+// pair at worst. What lies beyond (trailing data, the palette) is not read.
+int64_t MaxCodedBytes(const TPCXHeader& h) {
+  const int64_t decoded = SizeMul(SizeMul(h.Height(), h.Planes), h.BytesPerLine);
+  return h.Encoding == 1 ? SizeAdd(SizeMul(decoded, 2), 4096) : decoded;
+}
+
 void Decode(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TProgressRec& Progress, const TPCXHeader& h,
-            const TRGB* palette256, int64_t codedBytes) {
+            const TRGB* palette256, int64_t dataBytes) {
+  const int64_t most = MaxCodedBytes(h);
+  const int64_t codedBytes = most == kSizeOverflow ? dataBytes : std::min(dataBytes, most);
   const int64_t w = h.Width(), hgt = h.Height();
   const TOXPixelFormat format = PCXLayoutOf(h) == pcxMono ? ox1g : ox24RGB;
   const int64_t lineBytes = SizeMul(h.Planes, h.BytesPerLine);

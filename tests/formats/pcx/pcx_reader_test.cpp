@@ -402,3 +402,26 @@ TEST(PcxReader, TheDataLengthBoundsTheImageAndItsPalette) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PcxReader, TrailingDataBeyondWhatTheLinesCanTakeIsNotBuffered) {
+  // A tiny image followed by megabytes of other data loads within a small
+  // memory budget: only what the plane lines can use is read.
+  PcxSpec s;
+  s.width = 8, s.height = 2, s.bits = 1;
+  Bytes f = PcxFile(s, {{0x12, 0}, {0x34, 0}});
+  f.resize(f.size() + (size_t(4) << 20), 0x01);
+  auto run = std::make_unique<oxtest::ReaderRun>();
+  run->Params.Limits.MemoryBudget = 1 << 20;
+  ox::TOXMemoryStream stream(f);
+  ox::TProgressRec progress;
+  progress.Aborting = &run->Aborting;
+  std::string why;
+  progress.ErrorText = &why;
+  ox::PCXReadStream(stream, run->Bitmap, run->Params, false, progress, stream.Size());
+  EXPECT_FALSE(run->Aborting) << why;
+  EXPECT_EQ(run->Bitmap.ScanLine(1)[0], 0x34);
+}
+
+}  // namespace
