@@ -100,7 +100,12 @@ void Decode(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TProgress
       Progress.val = per;
       Progress.Report(per);
     }
-    if (Progress.IsAborting()) return;
+    if (Progress.IsAborting()) {
+      // The rows not reached show black, never the previous image or
+      // whatever the memory held.
+      for (; y < rows; ++y) std::memset(Bitmap.ScanLine(y), 0, size_t(Bitmap.RowLen()));
+      return;
+    }
     decoder.DecodeRow(Bitmap.ScanLine(y));
   }
   // The rows are all there, but some of them were made of what the data

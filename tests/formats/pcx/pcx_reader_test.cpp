@@ -279,6 +279,30 @@ TEST(PcxReader, AnAbortBetweenRowsStopsTheDecode) {
   EXPECT_EQ(run->Progress.size(), 1u);
 }
 
+TEST(PcxReader, RowsAnAbortLeavesShowBlackNotThePreviousImage) {
+  PcxSpec s;
+  s.width = 8, s.height = 3, s.bits = 1;
+  const Bytes file = PcxFile(s, std::vector<Bytes>(3, Bytes{0xFF, 0}));
+  ox::TOXBitmap bitmap;
+  ox::TIOParams params;
+  bool aborting = false;
+  ox::TProgressRec progress;
+  progress.Aborting = &aborting;
+  ox::TOXMemoryStream first(file);
+  ox::PCXReadStream(first, bitmap, params, false, progress, first.Size());
+  ASSERT_EQ(bitmap.ScanLine(2)[0], 0xFF);
+  // The same size again, stopped after the first row.
+  progress.fOnProgress = [&](ox::TOXObject*, int per) {
+    if (per > 0) aborting = true;
+  };
+  ox::TOXMemoryStream second(PcxFile(s, std::vector<Bytes>(3, Bytes{0x0F, 0})));
+  ox::PCXReadStream(second, bitmap, params, false, progress, second.Size());
+  EXPECT_TRUE(aborting);
+  EXPECT_EQ(bitmap.ScanLine(0)[0], 0x0F);
+  EXPECT_EQ(bitmap.ScanLine(1)[0], 0x00);
+  EXPECT_EQ(bitmap.ScanLine(2)[0], 0x00);
+}
+
 struct Refusal {
   const char* name;
   PcxSpec spec;
