@@ -27,11 +27,17 @@ void TPCXPlaneDecoder::DecodeLine(uint8_t* Line, int64_t Bytes) {
       fRanShort = true;
       return;
     }
-    const uint8_t b = fData[fPos++];
-    if (b < 0xC0) {
-      Line[x++] = b;
+    // A stretch of literals is copied in one go.
+    const int64_t room = std::min(Bytes - x, fSize - fPos);
+    int64_t literals = 0;
+    while (literals < room && fData[fPos + literals] < 0xC0) ++literals;
+    if (literals > 0) {
+      std::memcpy(Line + x, fData + fPos, size_t(literals));
+      x += literals;
+      fPos += literals;
       continue;
     }
+    const uint8_t b = fData[fPos++];
     if (fPos >= fSize) {
       // A run count without its value.
       fRanShort = true;

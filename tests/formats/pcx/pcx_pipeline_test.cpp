@@ -133,5 +133,18 @@ TEST_F(PcxPipeline, APcxFileLoadsByNameAndCountsOneImage) {
   EXPECT_EQ(io_.Params().FileTypeStr(), "PaintBrush (PCX)");
 }
 
+TEST_F(PcxPipeline, ParametersAreReadWithoutDecoding) {
+  const std::string pcx = Write("p.pcx", EightBit(9));
+  EXPECT_TRUE(io_.ParamsFromFile(pcx, true));
+  EXPECT_EQ(io_.Params().FileType, 4);
+  EXPECT_EQ(io_.Params().Width, 2);
+  EXPECT_EQ(io_.Params().ColorMapCount(), 256);
+  const std::string dcx = Write("p.dcx", oxtest::DcxFile({Bilevel(1), Bilevel(2)}));
+  EXPECT_TRUE(io_.ParamsFromFile(dcx, false));
+  EXPECT_EQ(io_.Params().FileType, 19);
+  EXPECT_EQ(io_.Params().ImageCount(), 2);
+  EXPECT_EQ(io_.Params().Width, 8);
+}
+
 }  // namespace
 }  // namespace ox
