@@ -131,6 +131,11 @@ TEST_F(PcxPipeline, APcxFileLoadsByNameAndCountsOneImage) {
   EXPECT_EQ(io_.Params().ImageCount(), 1);
   EXPECT_EQ(FileImageCount(name), 1);
   EXPECT_EQ(io_.Params().FileTypeStr(), "PaintBrush (PCX)");
+  PcxSpec raw;
+  raw.width = 8, raw.bits = 1, raw.encoding = 0;
+  TOXMemoryStream stream(oxtest::PcxFile(raw, {{0xAA, 0}}));
+  EXPECT_TRUE(io_.LoadFromStreamPCX(stream));
+  EXPECT_EQ(io_.Params().FileTypeStr(), "PaintBrush (PCX) Uncompressed");
 }
 
 TEST_F(PcxPipeline, ParametersAreReadWithoutDecoding) {
