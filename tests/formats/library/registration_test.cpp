@@ -31,8 +31,10 @@ TEST(LibraryRegistration, StartUpRegistersTheBuiltInReaders) {
 
 TEST(LibraryRegistration, StartUpRegistersTheBuiltInWriters) {
   OXInitializeLibrary();
-  const std::set<int32_t> expected{};
+  // TIFF (all pages).
+  const std::set<int32_t> expected{1};
   EXPECT_EQ(RegisteredTypes([](int32_t t) { return BuiltinWriter(t) != nullptr; }), expected);
+  EXPECT_TRUE(BuiltinWriter(1)->MultiPage);
 }
 
 }  // namespace
