@@ -194,3 +194,23 @@ TEST(TiffWriter, BitsPastTheWidthDoNotLeakIntoThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TiffWriterPages, AreNotChangedByWriting) {
+  // The predictor and the bit inversion work on copies of the rows.
+  for (TOXPixelFormat format : {ox1g, ox8g, ox24RGB, ox48RGB}) {
+    auto page = oxtest::MakePage(format, 70, 30, 18, format == ox24RGB);
+    auto copy = oxtest::MakePage(format, 70, 30, 18, format == ox24RGB);
+    for (int32_t choice : {ioTIFF_UNCOMPRESSED, ioTIFF_LZW, ioTIFF_DEFLATE, ioTIFF_PACKBITS}) {
+      oxtest::WriteTiff({page.get()}, choice);
+      ASSERT_TRUE(oxtest::SamePixels(*copy, *page)) << int(format) << " " << choice;
+      if (format == ox24RGB)
+        for (int32_t y = 0; y < 30; ++y)
+          ASSERT_EQ(oxtest::AlphaRow(*page, page->AlphaChannelOpt(), y),
+                    oxtest::AlphaRow(*copy, copy->AlphaChannelOpt(), y));
+    }
+  }
+}
+
+}  // namespace
