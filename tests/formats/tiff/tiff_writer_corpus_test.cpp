@@ -81,6 +81,14 @@ TEST(TiffWriterCorpus, PagesRoundTripWithEveryCompression) {
       oxtest::LibTiffMemory tiff(&file);
       ASSERT_TRUE(tiff.Tiff()) << errors.Text();
       EXPECT_EQ(TIFFNumberOfDirectories(tiff.Tiff()), pages.size());
+      // libtiff decodes every row of every page without a complaint (the
+      // fixture tests compare its samples value by value).
+      for (size_t i = 0; i < pages.size(); ++i) {
+        ASSERT_TRUE(TIFFSetDirectory(tiff.Tiff(), uint16_t(i)));
+        std::vector<uint8_t> row(size_t(TIFFScanlineSize(tiff.Tiff())));
+        for (int32_t y = 0; y < pages[i]->Height(); ++y)
+          ASSERT_EQ(TIFFReadScanline(tiff.Tiff(), row.data(), uint32_t(y), 0), 1) << "page " << i << " row " << y;
+      }
       EXPECT_EQ(errors.Text(), "");
     }
   }
