@@ -32,9 +32,10 @@ TEST(LibraryRegistration, StartUpRegistersTheBuiltInReaders) {
 
 TEST(LibraryRegistration, StartUpRegistersTheBuiltInWriters) {
   OXInitializeLibrary();
-  // JPEG, BMP, PNG, PNM.
-  const std::set<int32_t> expected{3, 5, 8, 12};
+  // TIFF (all pages), JPEG, BMP, PNG, PNM.
+  const std::set<int32_t> expected{1, 3, 5, 8, 12};
   EXPECT_EQ(RegisteredTypes([](int32_t t) { return BuiltinWriter(t) != nullptr; }), expected);
+  EXPECT_TRUE(BuiltinWriter(1)->MultiPage);
   // The registry offers exactly these for writing.
   EXPECT_EQ(RegisteredTypes([](int32_t t) {
               const TOXFileFormatInfo* info = FileFormatInfo(t);
