@@ -119,9 +119,9 @@ void TOXAtomicFile::Commit() {
   mode_t mode = 0644;
   if (stat(fTarget.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Only root may give a file away; an ordinary user keeps owning it.
-    }
+    // Only root may give a file away; an ordinary user keeps owning the
+    // new file, which must then not inherit set-id bits meant for another.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) mode &= 0777;
   }
   if (fchmod(fd, mode) != 0) throw EOXWriteError(WriteFailureText(errno, "cannot set the permissions of the file"));
   // Data first, name second: after a crash the target is either the old

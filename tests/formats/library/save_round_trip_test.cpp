@@ -13,6 +13,8 @@
 
 #include "formats/library/library_startup.h"
 #include "image/bitmap.h"
+#include "io/builtin_readers.h"
+#include "io/builtin_writers.h"
 #include "io/file_format_registry.h"
 #include "io/file_streams.h"
 #include "io/orvex_io.h"
@@ -161,7 +163,9 @@ TEST_F(SaveRoundTrip, EveryWriterComesBackThroughOurReaders) {
       TOXBitmap& got = *in.OXBitmap();
       ASSERT_EQ(got.Width(), kW);
       ASSERT_EQ(got.Height(), kH);
-      if (kind == PageKind::Bilevel && f.tolerance == 0) EXPECT_EQ(got.PixelFormat(), ox1g) << "1-bit stays 1-bit";
+      if (kind == PageKind::Bilevel && f.tolerance == 0) {
+        EXPECT_EQ(got.PixelFormat(), ox1g) << "1-bit stays 1-bit";
+      }
       const bool alpha = f.keepsAlpha && src.HasAlphaChannel();
       EXPECT_EQ(got.HasAlphaChannel(), alpha);
       if (f.keepsDpi) {
@@ -257,6 +261,38 @@ TEST_F(SaveRoundTrip, SavingOverTheFileItCameFromIsSafe) {
   ASSERT_TRUE(old.LoadFromStreamPNG(open));
   EXPECT_NE(old.OXBitmap()->Pixels_ox24RGB(3, 4), (TRGB{1, 2, 3}));
   unlink(path.c_str());
+}
+
+// Every format with both a writer and a reader, found in the registration
+// tables, so that a writer added later is held to the same promise.
+TEST_F(SaveRoundTrip, EveryRegisteredWriterIsReadBackThroughStreams) {
+  int formats = 0;
+  for (int32_t type = 1; type <= 64; ++type) {
+    if (!BuiltinWriter(type) || !BuiltinReader(type)) continue;
+    ++formats;
+    for (PageKind kind : {PageKind::Bilevel, PageKind::Grey, PageKind::Colour}) {
+      SCOPED_TRACE(std::to_string(type) + " " + KindName(kind));
+      TOrvexIO out;
+      Paint(*out.OXBitmap(), kind);
+      out.Params().JPEG_Quality = 95;
+      TOXMemoryStream stream;
+      ASSERT_TRUE(out.SaveToStream(stream, type)) << out.LastError();
+      stream.SetPosition(0);
+      TOrvexIO in;
+      ASSERT_TRUE(in.LoadFromStream(stream, type)) << in.LastError();
+      ASSERT_EQ(in.OXBitmap()->Width(), kW);
+      ASSERT_EQ(in.OXBitmap()->Height(), kH);
+      const int tolerance = type == ioJPEG ? 40 : 0;
+      int worst = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const Rgba a = At(*out.OXBitmap(), x, y), b = At(*in.OXBitmap(), x, y);
+          worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+      EXPECT_LE(worst, tolerance);
+    }
+  }
+  EXPECT_GE(formats, 4) << "JPEG, BMP, PNG and PNM at least";
 }
 
 TEST_F(SaveRoundTrip, RegistryOffersTheWrittenFormatsForSaving) {
