@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "proc/despeck_core.h"
@@ -69,48 +68,66 @@ DespeckStats DespeckFileBitmap(TOXBitmap& bitmap, const DespeckJob& job, const P
 template <class Base>
 class CopyOnWriteRows {
  public:
-  CopyOnWriteRows(Base& base, int64_t rowBytes) : base_(base), rowBytes_(rowBytes) {}
+  CopyOnWriteRows(Base& base, int64_t rowBytes, int32_t height)
+      : base_(base), rowBytes_(rowBytes), slot_(size_t(std::max(height, 0)), -1) {}
   const uint8_t* Read(int32_t y) {
-    auto it = rows_.find(y);
-    return it != rows_.end() ? it->second.changed.get() : base_.Read(y);
+    const int32_t s = slot_[size_t(y)];
+    return s >= 0 ? Changed(s) : base_.Read(y);
   }
   uint8_t* Write(int32_t y) {
-    auto it = rows_.find(y);
-    if (it != rows_.end()) return it->second.changed.get();
-    Copy copy{std::make_unique<uint8_t[]>(size_t(rowBytes_)), std::make_unique<uint8_t[]>(size_t(rowBytes_))};
-    std::memcpy(copy.original.get(), base_.Read(y), size_t(rowBytes_));
-    std::memcpy(copy.changed.get(), copy.original.get(), size_t(rowBytes_));
-    return rows_.emplace(y, std::move(copy)).first->second.changed.get();
+    int32_t& s = slot_[size_t(y)];
+    if (s < 0) {
+      // The original and the copy side by side, in blocks that never move
+      // (row pointers stay valid, as the pass expects).
+      s = int32_t(rows_.size());
+      rows_.push_back(y);
+      if (size_t(s) / kSlotsPerBlock >= blocks_.size())
+        blocks_.push_back(std::make_unique<uint8_t[]>(kSlotsPerBlock * size_t(2 * rowBytes_)));
+      std::memcpy(Original(s), base_.Read(y), size_t(rowBytes_));
+      std::memcpy(Changed(s), Original(s), size_t(rowBytes_));
+    }
+    return Changed(s);
   }
   void Trim(int32_t keepFrom) { base_.Trim(keepFrom); }
 
   // The changed pixels as runs, top row first.
-  void CollectRuns(int32_t width, std::vector<TOXPixelRun>& runs) const {
-    for (const auto& [y, copy] : rows_) {
+  void CollectRuns(int32_t width, std::vector<TOXPixelRun>& runs) {
+    std::vector<int32_t> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int32_t(i);
+    std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) { return rows_[size_t(a)] < rows_[size_t(b)]; });
+    for (int32_t s : order) {
+      const int32_t y = rows_[size_t(s)];
+      const uint8_t* original = Original(s);
+      const uint8_t* changed = Changed(s);
       int32_t start = -1;
       for (int32_t x = 0; x <= width; ++x) {
-        const bool changed =
-            x < width && ((copy.original[size_t(x >> 3)] ^ copy.changed[size_t(x >> 3)]) & (0x80 >> (x & 7))) != 0;
-        if (changed && start < 0) start = x;
-        if (!changed && start >= 0) {
+        // Whole bytes without a change are skipped.
+        if (start < 0 && (x & 7) == 0 && x + 8 <= width && original[x >> 3] == changed[x >> 3]) {
+          x += 7;
+          continue;
+        }
+        const bool diff = x < width && ((original[x >> 3] ^ changed[x >> 3]) & (0x80 >> (x & 7))) != 0;
+        if (diff && start < 0) start = x;
+        if (!diff && start >= 0) {
           runs.push_back(TOXPixelRun{y, start, x - 1});
           start = -1;
         }
-        // Whole bytes without a change are skipped.
-        if (start < 0 && (x & 7) == 0 && x + 8 <= width && copy.original[size_t(x >> 3)] == copy.changed[size_t(x >> 3)])
-          x += 7;
       }
     }
   }
 
  private:
-  struct Copy {
-    std::unique_ptr<uint8_t[]> original;
-    std::unique_ptr<uint8_t[]> changed;
-  };
+  static constexpr size_t kSlotsPerBlock = 64;
+  uint8_t* Original(int32_t s) {
+    return blocks_[size_t(s) / kSlotsPerBlock].get() + (size_t(s) % kSlotsPerBlock) * size_t(2 * rowBytes_);
+  }
+  uint8_t* Changed(int32_t s) { return Original(s) + rowBytes_; }
+
   Base& base_;
   int64_t rowBytes_;
-  std::map<int32_t, Copy> rows_;
+  std::vector<int32_t> slot_;  // per row: its copy, or -1
+  std::vector<int32_t> rows_;  // per copy: its row
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
 };
 
 // Thrown through the pass to stop a search that is no longer wanted.
@@ -119,7 +136,7 @@ struct FindCancelled {};
 template <class Base>
 despeck_detail::DespeckStats FindOver(Base& base, TOXBitmap& bitmap, const DespeckJob& job, const ProgressFn& progress,
                                       std::vector<TOXPixelRun>& runs) {
-  CopyOnWriteRows<Base> rows(base, bitmap.RowLen());
+  CopyOnWriteRows<Base> rows(base, bitmap.RowLen(), bitmap.Height());
   const DespeckStats stats = despeck_detail::RunDespeck(rows, bitmap.Width(), bitmap.Height(), job, progress);
   rows.CollectRuns(bitmap.Width(), runs);
   return stats;

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScreen>
 #include <QUrl>
 
 #include <set>
@@ -18,6 +19,7 @@
 #include "formats/tiff/tiff_reader_test_util.h"
 #include "io/file_format_registry.h"
 #include "proc/despeck.h"
+#include "support/corpus.h"
 #include "ui/app/main_window_fixture.h"
 #include "ui/app/save_support.h"
 #include "ui/app/speck_preview.h"
@@ -496,6 +498,44 @@ TEST_F(DailyToolTest, SaveAsG4TiffReadsBackEqual) {
   check.Params().SetImageIndex(1);
   ASSERT_TRUE(check.LoadFromFile(saveAs_, ioTIFF));
   EXPECT_EQ(Picture(*check.OXBitmap()), pictures[1]);
+}
+
+// Set OX_SCREENS_DIR to a folder to keep pictures of the window (taken
+// from the screen where the platform allows it): the page after opening,
+// the preview at fit and at 400 %, the page after the despeck.
+TEST_F(DailyToolTest, Screenshots) {
+  const QByteArray dir = qgetenv("OX_SCREENS_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "set OX_SCREENS_DIR to keep screenshots";
+  const std::string corpusPage = oxtest::CorpusPath("scans/feyn.tif");
+  const bool haveCorpus = !oxtest::ReadFileBytes(corpusPage).empty();
+  Show();
+  if (haveCorpus)
+    Open(corpusPage);
+  else
+    Open(Write("screens.bmp", BilevelBmp(SpeckPage(2400, 3200, 21))));
+  TOrvexView& v = View();
+  auto shoot = [&](const char* name) {
+    QTest::qWait(1200);  // the view draws filtered once it has been still
+    QCoreApplication::processEvents();
+    QPixmap shot;
+    if (QScreen* screen = form_->screen(); screen && QGuiApplication::platformName() == "xcb")
+      shot = screen->grabWindow(0, form_->frameGeometry().x(), form_->frameGeometry().y(),
+                                form_->frameGeometry().width(), form_->frameGeometry().height());
+    if (shot.isNull()) shot = form_->grab();
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + "/" + name));
+  };
+  shoot("1-open-whole-page.png");
+  form_->TrackBar1->setValue(9);
+  QTRY_VERIFY_WITH_TIMEOUT(Preview().Visible(), 20000);
+  shoot("2-preview-at-fit.png");
+  const TOXPixelRun speck = Preview().Runs()[Preview().Runs().size() / 2];
+  v.SetZoom(400);
+  v.SetViewXY(std::max(0, speck.x0 * 4 - v.ClientWidth() / 2), std::max(0, speck.y * 4 - v.ClientHeight() / 2));
+  shoot("3-preview-at-400.png");
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  shoot("4-after-despeck-400.png");
+  form_->ShowWhole();
+  shoot("5-after-despeck-whole-page.png");
 }
 
 }  // namespace
