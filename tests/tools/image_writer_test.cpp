@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "formats/library/library_startup.h"
 #include "image/bitmap.h"
-#include "image/exceptions.h"
-#include "pnm_parse.h"
-#include "png_decode.h"
+#include "support/pnm_parse.h"
+#include "support/png_decode.h"
 #include "support/temp_dir_guard.h"
 #include "tool_test_support.h"
 
@@ -30,13 +30,16 @@ TEST(ImageWriter, FormatFromExtensionIgnoresCase) {
 }
 
 TEST(ImageWriter, WritesEachFormatByItsExtension) {
+  OXInitializeLibrary();
   oxtest::TempDirGuard dir;
-  TOXBitmap bmp(9, 4, ox8g);
+  TOrvexIO io;
+  TOXBitmap& bmp = *io.OXBitmap();
+  ASSERT_TRUE(bmp.Allocate(9, 4, ox8g));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 9; ++x) bmp.SetPixels_ox8(x, y, uint8_t(x * 20 + y));
 
   const std::string png = dir.Path() + "out.PNG";
-  oxtool::WriteImageFile(bmp, png);
+  oxtool::WriteImageFile(io, png);
   const oxtest::DecodedPng d = oxtest::DecodePng(oxtest::ReadFileBytes(png));
   ASSERT_TRUE(d.Ok) << d.Error;
   EXPECT_EQ(d.Width, 9u);
@@ -49,7 +52,7 @@ TEST(ImageWriter, WritesEachFormatByItsExtension) {
   } kinds[] = {{"out.pbm", 4}, {"out.pgm", 5}, {"out.ppm", 6}, {"out.pam", 7}};
   for (const auto& k : kinds) {
     const std::string path = dir.Path() + k.name;
-    oxtool::WriteImageFile(bmp, path);
+    oxtool::WriteImageFile(io, path);
     const oxtest::ParsedPnm p = oxtest::ParsePnm(oxtest::ReadFileBytes(path));
     EXPECT_TRUE(p.Ok) << k.name << ": " << p.Error;
     EXPECT_EQ(p.Magic, k.magic) << k.name;
@@ -59,22 +62,28 @@ TEST(ImageWriter, WritesEachFormatByItsExtension) {
   }
 }
 
-TEST(ImageWriter, UncreatableFileRaisesTheLibrarysFileError) {
-  TOXBitmap bmp(2, 2, ox8g);
+TEST(ImageWriter, MissingFolderNamesTheFileAndTheReason) {
+  OXInitializeLibrary();
+  TOrvexIO io;
+  ASSERT_TRUE(io.OXBitmap()->Allocate(2, 2, ox8g));
   try {
-    oxtool::WriteImageFile(bmp, "/nonexistent-dir/out.png");
+    oxtool::WriteImageFile(io, "/nonexistent-dir/out.png");
     FAIL() << "no error raised";
-  } catch (const EOXFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("Cannot create file"), std::string::npos) << e.what();
+  } catch (const std::runtime_error& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("/nonexistent-dir/out.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("does not exist"), std::string::npos) << text;
   }
 }
 
-TEST(ImageWriter, FailedWriteRemovesTheFile) {
+TEST(ImageWriter, FailedWriteLeavesNoFile) {
+  OXInitializeLibrary();
   oxtest::TempDirGuard dir;
-  TOXBitmap empty;  // nothing to write: the writer refuses after the file was created
+  TOrvexIO io;  // nothing to write: the save refuses
   const std::string path = dir.Path() + "out.ppm";
-  EXPECT_THROW(oxtool::WriteImageFile(empty, path), std::runtime_error);
+  EXPECT_THROW(oxtool::WriteImageFile(io, path), std::runtime_error);
   EXPECT_FALSE(oxtest::FileExists(path));
+  EXPECT_EQ(dir.EntryCount(), 0) << "no temporary file may remain";
 }
 
 }  // namespace

@@ -37,13 +37,16 @@ void Clean(TOXBitmap& bitmap, const DespeckOptions& options, ProgressLine& progr
   progress.End();
 }
 
-void Write(TOXBitmap& bitmap, TIOParams& params, const DespeckOptions& options, ProgressLine& progress) {
-  WriteRequest request;
-  request.DpiX = params.DpiX();
-  request.DpiY = params.DpiY();
-  request.Progress = [&progress](int per) { progress.Report(per); };
+void Write(TOrvexIO& io, const DespeckOptions& options, ProgressLine& progress) {
+  io.SetOnProgress([&progress](TOXObject*, int per) { progress.Report(per); });
   progress.Begin("writing");
-  WriteImageFile(bitmap, options.Output, request);
+  try {
+    WriteImageFile(io, options.Output);
+  } catch (...) {
+    io.SetOnProgress(nullptr);
+    throw;
+  }
+  io.SetOnProgress(nullptr);
   progress.End();
 }
 
@@ -74,7 +77,7 @@ int Run(const DespeckOptions& options, std::FILE* out, std::FILE* err) {
   }
   try {
     if (options.Command == DespeckCommand::Clean) Clean(bitmap, options, progress);
-    Write(bitmap, io.Params(), options, progress);
+    Write(io, options, progress);
   } catch (const std::bad_alloc&) {
     progress.End();
     Message(err, "out of memory while working on \"" + options.Input + "\"");

@@ -1,14 +1,9 @@
 #include "despeck/image_writer.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <memory>
 #include <stdexcept>
 
-#include "despeck/png_writer.h"
-#include "despeck/pnm_writer.h"
-#include "io/file_streams.h"
+#include "io/file_format_registry.h"
 
 namespace oxtool {
 
@@ -28,31 +23,13 @@ std::optional<OutputFormat> OutputFormatFromName(const std::string& FileName) {
   return std::nullopt;
 }
 
-void WriteImageFile(TOXBitmap& bitmap, const std::string& FileName, const WriteRequest& request) {
+void WriteImageFile(TOrvexIO& io, const std::string& FileName) {
   const std::optional<OutputFormat> format = OutputFormatFromName(FileName);
   if (!format) throw std::runtime_error("cannot write \"" + FileName + "\": unknown output extension");
-  auto stream = std::make_unique<TOXWideFileStream>(FileName, TOXWideFileStream::fmCreate);
-  try {
-    switch (*format) {
-      case OutputFormat::Png: {
-        PngWriteOptions options;
-        options.DpiX = request.DpiX;
-        options.DpiY = request.DpiY;
-        options.Progress = request.Progress;
-        WritePng(bitmap, *stream, FileName, options);
-        break;
-      }
-      case OutputFormat::Pbm: WritePnm(bitmap, *stream, PnmKind::Pbm, FileName, request.Progress); break;
-      case OutputFormat::Pgm: WritePnm(bitmap, *stream, PnmKind::Pgm, FileName, request.Progress); break;
-      case OutputFormat::Ppm: WritePnm(bitmap, *stream, PnmKind::Ppm, FileName, request.Progress); break;
-      case OutputFormat::Pam: WritePnm(bitmap, *stream, PnmKind::Pam, FileName, request.Progress); break;
-    }
-  } catch (...) {
-    // A truncated image would pass for a whole one in a script.
-    stream.reset();
-    unlink(FileName.c_str());
-    throw;
-  }
+  // The netpbm writer picks PBM, PGM, PPM or PAM by the extension itself;
+  // the type is given because ".pam" is no registered extension.
+  const int32_t type = *format == OutputFormat::Png ? ioPNG : ioPXM;
+  if (!io.SaveToFile(FileName, type)) throw std::runtime_error("cannot write \"" + FileName + "\": " + io.LastError());
 }
 
 }  // namespace oxtool

@@ -1,12 +1,11 @@
-// Writes a bitmap to a file whose extension names the format.
+// Writes the tool's output through the library's save, choosing the
+// format by the output's extension.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "despeck/write_progress.h"
-#include "image/bitmap.h"
+#include "io/orvex_io.h"
 
 namespace oxtool {
 
@@ -15,15 +14,11 @@ enum class OutputFormat { Png, Pbm, Pgm, Ppm, Pam };
 // The format for a file name by its extension (any case), or none.
 std::optional<OutputFormat> OutputFormatFromName(const std::string& FileName);
 
-struct WriteRequest {
-  int32_t DpiX = 0;  // resolution to record where the format has a place for it
-  int32_t DpiY = 0;
-  WriteProgress Progress;
-};
-
-// Creates (or truncates) FileName and writes the bitmap in the format of its
-// extension. On failure the half-written file is removed and
-// std::runtime_error (or the library's file error) is raised.
-void WriteImageFile(ox::TOXBitmap& bitmap, const std::string& FileName, const WriteRequest& request = {});
+// Saves the component's image (with its parameters: resolution and the
+// like) to FileName in the format of its extension. The save replaces the
+// file only when it is complete, so a failure leaves no file that could
+// pass for a whole image. Raises std::runtime_error naming the file and
+// the reason on failure.
+void WriteImageFile(ox::TOrvexIO& io, const std::string& FileName);
 
 }  // namespace oxtool

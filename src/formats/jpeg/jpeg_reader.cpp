@@ -80,7 +80,8 @@ void CollectMarkers(TIOParams& p, const jpeg_decompress_struct& c) {
   }
 }
 
-// Table D: output colour space, parameter fields and bitmap format.
+// Picks the colour space the decoder hands us for the file's colour space,
+// records it in the parameter fields, and chooses the bitmap's pixel format.
 OutSpace ChooseColorSpace(TIOParams& p, jpeg_decompress_struct& c, bool RawRGB, bool Native, TOXPixelFormat& fmt) {
   fmt = ox24RGB;
   switch (c.jpeg_color_space) {
@@ -148,7 +149,9 @@ struct ReadState {
   int32_t rows = 0;            // rows stored
 };
 
-// Steps 6 to 16 of a read; returns early where the read stops.
+// The read after the stream checks: tables, header and markers, resolution
+// and metadata, colour space and scale, then the rows; returns early where
+// the read stops (header-only loads, aborts, bad data).
 void DecodeSteps(ReadArgs& a, TJPEGSession& s, ReadState& st, int64_t start) {
   TIOParams& p = a.P;
   jpeg_decompress_struct& c = s.cinfo;

@@ -1,24 +1,35 @@
-// The netpbm writers: every kind parses back with the header and the
-// samples it should have.
-#include "despeck/pnm_writer.h"
+// The netpbm writer: every kind parses back with the header and the
+// samples it should have; the kind follows the target's extension, or the
+// page when the extension names none.
+#include "formats/pnm/pnm_writer.h"
 
 #include <gtest/gtest.h>
 
 #include "image/bitmap.h"
 #include "image/stream.h"
-#include "pnm_parse.h"
+#include "support/pnm_parse.h"
 
 namespace {
 
 using namespace ox;
 using oxtest::ParsedPnm;
 using oxtest::ParsePnm;
-using oxtool::PnmKind;
+
+// The file name the save pipeline hands the writer picks the kind.
+enum class PnmKind { Pbm, Pgm, Ppm, Pam, ByPage };
+
+std::vector<uint8_t> Write(TOXBitmap& bmp, PnmKind kind, TIOParams& params) {
+  static const char* const names[] = {"out.pbm", "out.PGM", "dir.x/out.ppm", "out.pam", "out.pxm"};
+  params.FileName = names[int(kind)];
+  TOXMemoryStream stream;
+  TProgressRec progress;
+  PXMWriteStream(stream, {&bmp}, params, progress);
+  return stream.Data();
+}
 
 ParsedPnm WriteAndParse(TOXBitmap& bmp, PnmKind kind) {
-  TOXMemoryStream stream;
-  oxtool::WritePnm(bmp, stream, kind, "test.pnm");
-  ParsedPnm p = ParsePnm(stream.Data());
+  TIOParams params;
+  ParsedPnm p = ParsePnm(Write(bmp, kind, params));
   EXPECT_TRUE(p.Ok) << p.Error;
   return p;
 }
@@ -154,6 +165,50 @@ TEST(PnmWriter, LargeImageGoesThroughTheBufferWhole) {
   EXPECT_EQ(p.Raster[at], uint8_t(999 + 57));
   EXPECT_EQ(p.Raster[at + 1], 57);
   EXPECT_EQ(p.Raster[at + 2], uint8_t(999));
+}
+
+TEST(PnmWriter, WithoutAKindByNameThePageDecides) {
+  TOXBitmap bilevel(3, 1, ox1g), grey(3, 1, ox8g), grey16(3, 1, ox16g), colour(3, 1, ox24RGB), palette(3, 1, ox8p);
+  TOXBitmap alpha(3, 1, ox8g);
+  alpha.SetAlpha(1, 0, 10);
+  const struct {
+    TOXBitmap* page;
+    int magic;
+    const char* tuple;
+  } cases[] = {{&bilevel, 4, ""},  {&grey, 5, ""},    {&grey16, 5, ""},
+               {&colour, 6, ""},   {&palette, 6, ""}, {&alpha, 7, "GRAYSCALE_ALPHA"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.magic);
+    const ParsedPnm p = WriteAndParse(*c.page, PnmKind::ByPage);
+    EXPECT_EQ(p.Magic, c.magic);
+    EXPECT_EQ(p.TupleType, c.tuple);
+  }
+  // A stream save has no name at all.
+  TIOParams params;
+  TOXMemoryStream stream;
+  TProgressRec progress;
+  PXMWriteStream(stream, {&bilevel}, params, progress);
+  EXPECT_EQ(ParsePnm(stream.Data()).Magic, 4);
+}
+
+TEST(PnmWriter, CommentsGoIntoTheHeaderOneLineEach) {
+  TOXBitmap bmp(2, 2, ox8g);
+  TIOParams params;
+  params.PXM_Comments = {"made here", "two\nlines"};
+  const std::vector<uint8_t> bytes = Write(bmp, PnmKind::Pgm, params);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.rfind("P5\n# made here\n# two\n# lines\n2 2\n255\n", 0), 0u) << text;
+  EXPECT_TRUE(ParsePnm(bytes).Ok);
+}
+
+TEST(PnmWriter, SixteenBitAlphaKeepsItsDepthInPam) {
+  TOXBitmap bmp(1, 1, ox16g);
+  bmp.SetPixels_ox16g(0, 0, 0xABCD);
+  bmp.SetAlpha(0, 0, 0x80);
+  const ParsedPnm p = WriteAndParse(bmp, PnmKind::Pam);
+  EXPECT_EQ(p.TupleType, "GRAYSCALE_ALPHA");
+  EXPECT_EQ(p.MaxVal, 65535);
+  EXPECT_EQ(p.Raster, (std::vector<uint8_t>{0xAB, 0xCD, 0x80, 0x80}));
 }
 
 }  // namespace

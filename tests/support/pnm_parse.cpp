@@ -1,4 +1,4 @@
-#include "pnm_parse.h"
+#include "support/pnm_parse.h"
 
 #include <cctype>
 

@@ -2,6 +2,7 @@
 // tests see the bit depth, colour type and raw rows the writer chose.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct DecodedPng {
   bool HasPhys = false;
   uint32_t PhysX = 0;  // pixels per metre
   uint32_t PhysY = 0;
+  std::vector<std::array<uint8_t, 3>> Palette;  // red, green, blue per PLTE entry
   std::vector<std::vector<uint8_t>> Rows;
 };
 

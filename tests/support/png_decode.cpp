@@ -1,7 +1,8 @@
-#include "png_decode.h"
+#include "support/png_decode.h"
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace oxtest {
@@ -44,6 +45,10 @@ bool Decode(png_structp png, png_infop info, DecodedPng& d) {
     d.PhysX = rx;
     d.PhysY = ry;
   }
+  png_colorp plte = nullptr;
+  int plteCount = 0;
+  if (png_get_PLTE(png, info, &plte, &plteCount))
+    for (int i = 0; i < plteCount; ++i) d.Palette.push_back({plte[i].red, plte[i].green, plte[i].blue});
   const size_t rowBytes = png_get_rowbytes(png, info);
   d.Rows.assign(d.Height, std::vector<uint8_t>(rowBytes));
   for (uint32_t y = 0; y < d.Height; ++y) png_read_row(png, d.Rows[y].data(), nullptr);
