@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -472,6 +473,65 @@ TEST_F(DailyToolTest, UnsavedChangesAskBeforeClosingOrOpening) {
   QTest::mouseClick(form_->Button2, Qt::LeftButton);
   EXPECT_TRUE(form_->close());
   EXPECT_EQ(asked_, 4);
+}
+
+TEST_F(DailyToolTest, SaveWritesTheCleanedPageAndClearsTheMark) {
+  if (!CanWriteFileType(ioBMP) || !CanWriteFileType(ioPNG)) GTEST_SKIP() << "no BMP or PNG writer in this build";
+  Show();
+  const std::string path = Write("kept.bmp", BilevelBmp(SpeckPage(64, 48, 22)));
+  Open(path);
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  const std::vector<std::string> cleaned = Picture(View().OXBitmap());
+  ASSERT_TRUE(form_->Unsaved());
+  // Ctrl+S writes the open file in its own format, without a dialog.
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(saveDialogs_, 0);
+  EXPECT_FALSE(form_->Unsaved());
+  EXPECT_TRUE(form_->windowTitle().startsWith("kept.bmp - "));
+  TOrvexIO check;
+  ASSERT_TRUE(check.LoadFromFile(path, ioBMP));
+  EXPECT_EQ(Picture(*check.OXBitmap()), cleaned);
+  // Undo after a save: unsaved again; redo: back at the saved state.
+  form_->Undo();
+  EXPECT_TRUE(form_->Unsaved());
+  form_->Redo();
+  EXPECT_FALSE(form_->Unsaved());
+
+  // Save as PNG: the dialog's choice decides the type, the extension is added.
+  for (const TOXSaveFilter& f : SaveFilters())
+    if (f.FileType == ioPNG) saveChosenFilter_ = QString::fromStdString(f.Text);
+  ASSERT_FALSE(saveChosenFilter_.isEmpty());
+  saveAs_ = temp_.Path() + "copy";
+  files_.push_back(saveAs_ + ".png");
+  Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(saveDialogs_, 1);
+  EXPECT_EQ(form_->Pages().FileName(), saveAs_ + ".png");
+  EXPECT_EQ(form_->Pages().FileType(), ioPNG);
+  TOrvexIO png;
+  ASSERT_TRUE(png.LoadFromFile(saveAs_ + ".png", ioPNG));
+  EXPECT_EQ(Picture(*png.OXBitmap()), cleaned);
+  // A cancelled dialog saves nothing and keeps the name.
+  saveAs_.clear();
+  EXPECT_FALSE(form_->SaveAs());
+  EXPECT_EQ(form_->Pages().FileName(), temp_.Path() + "copy.png");
+}
+
+TEST_F(DailyToolTest, PagesAreNotDroppedByASinglePageFormat) {
+  if (!CanWriteFileType(ioPNG)) GTEST_SKIP() << "no PNG writer in this build";
+  if (CanWritePages(ioPNG)) GTEST_SKIP() << "PNG holds pages in this build";
+  Show();
+  Open(Write("two.tif", MultiPageTiff({SpeckPage(30, 20, 23), SpeckPage(30, 20, 24)})));
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  for (const TOXSaveFilter& f : SaveFilters())
+    if (f.FileType == ioPNG) saveChosenFilter_ = QString::fromStdString(f.Text);
+  saveAs_ = temp_.Path() + "two.png";
+  EXPECT_FALSE(form_->SaveAs());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_.front().find("2 pages"), std::string::npos) << errors_.front();
+  EXPECT_TRUE(form_->Unsaved());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(saveAs_)));
 }
 
 TEST_F(DailyToolTest, SaveAsG4TiffReadsBackEqual) {
