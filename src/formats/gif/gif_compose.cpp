@@ -70,7 +70,7 @@ int32_t ComposeGIFFrames(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& Params
   quiet.Aborting = Progress.Aborting;
   quiet.ErrorText = Progress.ErrorText;
   TProgressRec& frameProgress = selected < 1 ? Progress : quiet;
-  if (selected >= 1) Progress.Report(0);
+  Progress.Report(0);
 
   TOXPixelFormat format = ox24RGB;
   TRect previousRect;
@@ -79,7 +79,9 @@ int32_t ComposeGIFFrames(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& Params
     const TGIFFrameInfo& frame = index.Frames[size_t(i)];
     StoreGIFFrameParams(index, frame, Params);
     TGIFFrameIndices indices;
+    if (selected < 1) Progress.Report(30);
     if (!DecodeGIFFrameIndices(Stream, index, frame, Params, frameProgress, indices, SizeMul(canvasBytes, 2))) break;
+    if (selected < 1) Progress.Report(70);
     format = GIFFrameFormat(indices.Table, Params.IsNativePixelFormat);
     // The previous frame leaves first; then what this one covers is kept
     // if it asks to be undone.
@@ -94,6 +96,7 @@ int32_t ComposeGIFFrames(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& Params
     if (selected >= 1) Progress.Report((i + 1) * 100 / (selected + 1));
   }
   if (!canvas.ToBitmap(Bitmap, format)) Progress.Fail("out of memory for the composed image");
+  if (selected < 1 && !Progress.IsAborting()) Progress.Report(100);
   Params.GIF_Action = ioGIF_DrawBackground;
   Params.GIF_XPos = 0;
   Params.GIF_YPos = 0;

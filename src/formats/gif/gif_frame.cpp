@@ -73,10 +73,10 @@ bool DecodeGIFFrameIndices(TOXStream& Stream, const TGIFFileIndex& Index, const 
   Out.Table = GIFFrameTable(Index, Frame);
   const TOXPixelFormat format = GIFFrameFormat(Out.Table, Params.IsNativePixelFormat);
   const int64_t pixels = SizeMul(w, h);
-  if (!AcceptImagePlan(Params, Progress, w, h, format, SizeAdd(SizeMul(pixels, 2), ExtraWorkingBytes))) return false;
   if (!AcceptDataSize(Progress, (pixels + kMaxIndicesPerDataByte - 1) / kMaxIndicesPerDataByte, Frame.DataBytes,
                       "the frame's image data"))
     return false;
+  if (!AcceptImagePlan(Params, Progress, w, h, format, SizeAdd(SizeMul(pixels, 2), ExtraWorkingBytes))) return false;
   TGIFLZWDecompFunc decompress =
       Params.GIF_LZWDecompFunc ? Params.GIF_LZWDecompFunc : OXGlobalSettings().DefGIF_LZWDECOMPFUNC();
   if (!decompress) {
