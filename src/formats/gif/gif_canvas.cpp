@@ -96,11 +96,17 @@ void TGIFCanvas::Restore() {
 
 bool TGIFCanvas::ToBitmap(TOXBitmap& Bitmap, TOXPixelFormat Format) const {
   // An exact palette when the canvas holds few enough colours.
+  // Neighbours mostly share their colour: the last one found is tried
+  // before the table.
   std::unordered_map<uint32_t, uint8_t> palette;
   if (Format == ox8p) {
+    uint32_t last = 0xFFFFFFFF;
     for (const TRGB& c : fPixels) {
+      const uint32_t key = Key(c);
+      if (key == last) continue;
+      last = key;
       if (palette.size() > 256) break;
-      palette.emplace(Key(c), uint8_t(palette.size()));
+      palette.try_emplace(key, uint8_t(palette.size()));
     }
   }
   const bool exact8p = Format == ox8p && palette.size() <= 256;
@@ -121,7 +127,16 @@ bool TGIFCanvas::ToBitmap(TOXBitmap& Bitmap, TOXPixelFormat Format) const {
         if (grey >= 128) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
       }
     } else if (first == ox8p) {
-      for (int32_t x = 0; x < fWidth; ++x) row[x] = palette.find(Key(px[x]))->second;
+      uint32_t last = 0xFFFFFFFF;
+      uint8_t index = 0;
+      for (int32_t x = 0; x < fWidth; ++x) {
+        const uint32_t key = Key(px[x]);
+        if (key != last) {
+          last = key;
+          index = palette.find(key)->second;
+        }
+        row[x] = index;
+      }
     } else {
       std::memcpy(row, px, size_t(fWidth) * 3);
     }

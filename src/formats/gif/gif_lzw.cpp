@@ -23,6 +23,20 @@ class TIndexSink {
     if (fWidth <= 0) fRows = TGIFRowOrder(0, false);
   }
 
+  // Where n indices can go straight into the current row, or null when
+  // they would cross its end (or every row is done). The caller fills the
+  // n bytes.
+  uint8_t* Reserve(int32_t n) {
+    if (fRows.Done() || n > fWidth - fX) return nullptr;
+    uint8_t* at = fData + int64_t(fRows.Row()) * fWidth + fX;
+    fX += n;
+    if (fX == fWidth) {
+      fX = 0;
+      fRows.Next();
+    }
+    return at;
+  }
+
   void Put(const uint8_t* s, int32_t n) {
     while (n > 0 && !fRows.Done()) {
       const int32_t k = std::min(n, fWidth - fX);
@@ -101,6 +115,13 @@ struct TStringTable {
     }
     return n;
   }
+  // The string of Code into the sink: straight into the row when it fits.
+  void Emit(int32_t Code, TIndexSink& Sink, uint8_t* Scratch) const {
+    if (uint8_t* at = Sink.Reserve(Length[Code]))
+      Expand(Code, at);
+    else
+      Sink.Put(Scratch, Expand(Code, Scratch));
+  }
 };
 
 // The data sub-blocks, up to the terminator or the end of the stream.
@@ -174,12 +195,12 @@ void GIFLZWDecompress(TOXStream& Stream, int32_t Height, int32_t Width, bool Int
       continue;
     }
     if (c < next) {
-      sink.Put(string, table->Expand(c, string));
+      table->Emit(c, sink, string);
       if (next < kMaxCodes) table->Add(next++, prev, table->First[c]);
     } else if (c == next) {
       // The string being defined: the previous one plus its own first index.
       table->Add(next++, prev, table->First[prev]);
-      sink.Put(string, table->Expand(c, string));
+      table->Emit(c, sink, string);
     } else {
       invalid();
       return;

@@ -175,6 +175,43 @@ TEST(GifCompose, ResultTakesTheSelectedFramesFormat) {
   EXPECT_EQ(Pixel(native->Bitmap, 1, 1), kYellow);
 }
 
+// Fuzz finding: a very wide logical screen with a few small frames, loaded
+// in the native format, took seconds to index its handful of colours.
+TEST(GifCompose, WideNativeCanvasOfFewColoursKeepsItsColoursExactly) {
+  File file = Animation({Solid(0, 0, 2, 2, iRed), Solid(61000, 90, 3, 3, iBlue), Solid(5, 5, 1, 1, iYellow)}, 61440, 97);
+  auto run = ComposeGIF(Build(file), [](TIOParams& p) {
+    p.GIF_ImageIndex = 2;
+    p.IsNativePixelFormat = true;
+  });
+  ASSERT_FALSE(run->Aborting) << run->Error;
+  TOXBitmap& b = run->Bitmap;
+  ASSERT_EQ(b.PixelFormat(), ox8p);
+  ASSERT_EQ(b.Width(), 61440);
+  EXPECT_EQ(b.PaletteUsed(), 4);  // background, red, blue, yellow
+  EXPECT_EQ(Pixel(b, 1, 1), kRed);
+  EXPECT_EQ(Pixel(b, 61002, 92), kBlue);
+  EXPECT_EQ(Pixel(b, 5, 5), kYellow);
+  EXPECT_EQ(Pixel(b, 30000, 50), kWhite);
+}
+
+TEST(GifCompose, NativeCanvasOfManyColoursIsReducedToAPalette) {
+  // Two frames with local tables of 256 colours each: more than a palette holds.
+  File file = Animation({Solid(0, 0, 16, 16, 0), Solid(0, 16, 16, 16, 0)}, 16, 32);
+  for (int f = 0; f < 2; ++f) {
+    Table t;
+    for (int i = 0; i < 256; ++i) t.insert(t.end(), {uint8_t(i), uint8_t(f * 128), uint8_t(255 - i)});
+    file.frames[size_t(f)].local = t;
+    for (int i = 0; i < 256; ++i) file.frames[size_t(f)].indices[size_t(i)] = uint8_t(i);
+  }
+  auto run = ComposeGIF(Build(file), [](TIOParams& p) {
+    p.GIF_ImageIndex = 1;
+    p.IsNativePixelFormat = true;
+  });
+  ASSERT_FALSE(run->Aborting) << run->Error;
+  EXPECT_EQ(run->Bitmap.PixelFormat(), ox8p);
+  EXPECT_EQ(run->Bitmap.Height(), 32);
+}
+
 File ManyFrames(int n) {
   std::vector<Frame> frames;
   for (int i = 0; i < n; ++i) frames.push_back(Solid(i % 4, (i / 4) % 4, 1, 1, uint8_t(i % 6)));

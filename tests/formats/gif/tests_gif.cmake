@@ -6,6 +6,7 @@ list(APPEND OX_FORMATS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/gif_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_compose_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_corpus_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gif_startup_test.cpp
 )
 # The test target is created after every tests_*.cmake has been read.
 cmake_language(DEFER CALL target_link_libraries test_formats PRIVATE PNG::PNG)
