@@ -295,6 +295,21 @@ TEST(GifComponentLoad, LoadsTheComposedFrameWithTypeAndCount) {
   EXPECT_EQ(Pixel(b, 3, 3), kBlue);
 }
 
+TEST(GifComponentLoad, AStreamLoadStartsWhereTheStreamStands) {
+  OXInitializeLibrary();
+  const File file = Animation({Solid(0, 0, 4, 4, iRed), Solid(1, 1, 2, 2, iGreen), Solid(3, 3, 1, 1, iBlue)});
+  Bytes bytes = {1, 2, 3, 4, 5};
+  const Bytes gif = Build(file);
+  bytes.insert(bytes.end(), gif.begin(), gif.end());
+  TOXMemoryStream s(bytes);
+  s.Seek(5, soBeginning);
+  TOrvexIO io;
+  io.Params().SetImageIndex(2);
+  ASSERT_TRUE(io.LoadFromStreamGIF(s)) << io.LastError();
+  EXPECT_EQ(Pixel(*io.OXBitmap(), 1, 1), kGreen);
+  EXPECT_EQ(Pixel(*io.OXBitmap(), 3, 3), kBlue);
+}
+
 TEST(GifComponentLoad, RawLoadReadsTheFrameAloneWithItsTransparency) {
   OXInitializeLibrary();
   Frame f = Solid(1, 1, 2, 2, iGreen);
