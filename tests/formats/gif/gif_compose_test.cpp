@@ -295,6 +295,24 @@ TEST(GifComponentLoad, LoadsTheComposedFrameWithTypeAndCount) {
   EXPECT_EQ(Pixel(b, 3, 3), kBlue);
 }
 
+TEST(GifComponentLoad, BackgroundBecomesTheTransparentOrTheBackgroundColour) {
+  OXInitializeLibrary();
+  File file = Animation({Solid(0, 0, 4, 4, iRed), Solid(1, 1, 2, 2, iGreen)});
+  {
+    TOXMemoryStream s(Build(file));
+    TOrvexIO io;
+    io.Params().SetImageIndex(1);
+    ASSERT_TRUE(io.LoadFromStreamGIF(s));
+    EXPECT_EQ(io.Background(), TRGB2TColor(kWhite));
+  }
+  file.frames[1].transparent = iYellow;
+  TOXMemoryStream s(Build(file));
+  TOrvexIO io;
+  io.Params().SetImageIndex(1);
+  ASSERT_TRUE(io.LoadFromStreamGIF(s));
+  EXPECT_EQ(io.Background(), TRGB2TColor(kYellow));
+}
+
 TEST(GifComponentLoad, AStreamLoadStartsWhereTheStreamStands) {
   OXInitializeLibrary();
   const File file = Animation({Solid(0, 0, 4, 4, iRed), Solid(1, 1, 2, 2, iGreen), Solid(3, 3, 1, 1, iBlue)});
