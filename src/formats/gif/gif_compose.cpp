@@ -80,9 +80,14 @@ int32_t ComposeGIFFrames(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& Params
     StoreGIFFrameParams(index, frame, Params);
     TGIFFrameIndices indices;
     if (selected < 1) Progress.Report(30);
-    if (!DecodeGIFFrameIndices(Stream, index, frame, Params, frameProgress, indices, SizeMul(canvasBytes, 2))) break;
+    // A frame without pixels draws nothing but still takes its turn (some
+    // writers use one to carry a delay).
+    const bool empty = frame.Width == 0 || frame.Height == 0;
+    if (!empty &&
+        !DecodeGIFFrameIndices(Stream, index, frame, Params, frameProgress, indices, SizeMul(canvasBytes, 2)))
+      break;
     if (selected < 1) Progress.Report(70);
-    format = GIFFrameFormat(indices.Table, Params.IsNativePixelFormat);
+    format = GIFFrameFormat(GIFFrameTable(index, frame), Params.IsNativePixelFormat);
     // The previous frame leaves first; then what this one covers is kept
     // if it asks to be undone.
     if (previousDisposal == ioGIF_RestorePrev)

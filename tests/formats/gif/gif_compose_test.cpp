@@ -254,6 +254,17 @@ TEST(GifCompose, ADamagedFrameStopsTheCompositionWithWhatWasDrawn) {
   EXPECT_EQ(Pixel(run->Bitmap, 0, 0), kRed);
 }
 
+TEST(GifCompose, AFrameWithoutPixelsDrawsNothingButKeepsItsTurn) {
+  File file = Animation({Solid(0, 0, 4, 4, iRed), With(Solid(1, 1, 2, 2, iGreen), 2), Solid(0, 0, 1, 1, iBlue)});
+  file.frames[2].width = 0;
+  file.frames[2].rawData = {2, 2, 0x4C, 0x01, 0};
+  file.frames.push_back(Solid(3, 3, 1, 1, iYellow));
+  auto run = ComposeAt(file, 3);
+  EXPECT_EQ(Pixel(run->Bitmap, 1, 1), kWhite);  // frame 1 was disposed of before the empty frame
+  EXPECT_EQ(Pixel(run->Bitmap, 0, 0), kRed);
+  EXPECT_EQ(Pixel(run->Bitmap, 3, 3), kYellow);
+}
+
 TEST(GifCompose, AFrameBeyondTheCountFails) {
   auto run = ComposeGIF(Build(ManyFrames(3)), [](TIOParams& p) { p.GIF_ImageIndex = 5; });
   EXPECT_TRUE(run->Aborting);
