@@ -71,6 +71,30 @@ bool WriteLut(cmsHPROFILE h, cmsTagSignature sig, cmsPipeline* lut) {
   return ok;
 }
 
+bool SaveToBytes(cmsHPROFILE h, std::vector<uint8_t>& bytes) {
+  cmsUInt32Number size = 0;
+  if (!cmsMD5computeID(h) || !cmsSaveProfileToMem(h, nullptr, &size) || size == 0) return false;
+  bytes.resize(size);
+  return cmsSaveProfileToMem(h, bytes.data(), &size) != 0;
+}
+
+// Writes 2024-01-01 00:00:00 into the header's creation date (bytes 24..35,
+// six big-endian 16-bit numbers), then lets the library read the profile
+// back and compute its ID over the new header.
+bool StampFixedDate(cmsContext ctx, std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 128) return false;
+  const uint16_t date[6] = {2024, 1, 1, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    bytes[size_t(24 + 2 * i)] = uint8_t(date[i] >> 8);
+    bytes[size_t(25 + 2 * i)] = uint8_t(date[i]);
+  }
+  cmsHPROFILE again = cmsOpenProfileFromMemTHR(ctx, bytes.data(), cmsUInt32Number(bytes.size()));
+  if (!again) return false;
+  const bool ok = SaveToBytes(again, bytes);
+  cmsCloseProfile(again);
+  return ok;
+}
+
 }  // namespace
 
 std::vector<uint8_t> BuildCMYKProfileICC() {
@@ -93,13 +117,12 @@ std::vector<uint8_t> BuildCMYKProfileICC() {
               // written as links so that readers which look for them find
               // them, without a second copy of the tables.
               cmsLinkTag(h, cmsSigAToB1Tag, cmsSigAToB0Tag) && cmsLinkTag(h, cmsSigBToA1Tag, cmsSigBToA0Tag);
-    cmsUInt32Number size = 0;
-    ok = ok && cmsMD5computeID(h) && cmsSaveProfileToMem(h, nullptr, &size) && size > 0;
-    if (ok) {
-      bytes.resize(size);
-      if (!cmsSaveProfileToMem(h, bytes.data(), &size)) bytes.clear();
-    }
+    ok = ok && SaveToBytes(h, bytes);
     cmsCloseProfile(h);
+    // The library stamps the header with the time of creation; a fixed date
+    // makes the profile (and its ID) the same on every build and every run.
+    if (ok) ok = StampFixedDate(ctx, bytes);
+    if (!ok) bytes.clear();
   }
   cmsDeleteContext(ctx);
   return bytes;
