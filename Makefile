@@ -14,7 +14,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 # libtiff for fax decoding); the product never links them.
 BENCH_PACKAGES := libleptonica-dev libtiff-dev
 
-.PHONY: all deps bench-deps release asan run test bench clean
+.PHONY: all deps bench-deps release asan run test bench fuzz clean
 
 all: release
 
@@ -45,6 +45,15 @@ bench: deps bench-deps
 	cmake -S . -B $(BUILD_ROOT)/Release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOX_BENCH=ON
 	cmake --build $(BUILD_ROOT)/Release -j $(JOBS)
 	./cmake/run-benchmarks.sh $(BUILD_ROOT)/Release
+
+# libFuzzer targets (clang, ASan + UBSan), each run SECONDS seconds, two at a time.
+SECONDS ?= 60
+fuzz: deps
+	@./cmake/install-packages.sh clang libclang-rt-14-dev
+	cmake -S . -B $(BUILD_ROOT)/Fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_FUZZ=ON -DOX_TESTS=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD_ROOT)/Fuzz -j $(JOBS) --target fuzz_all
+	./cmake/run-fuzzers.sh $(BUILD_ROOT)/Fuzz $(SECONDS)
 
 clean:
 	rm -rf $(BUILD_ROOT)

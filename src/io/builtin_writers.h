@@ -31,7 +31,11 @@ struct TOXBuiltinWriterInfo {
   bool MultiPage = false;
 };
 
+// Registering (or unregistering) a writer also sets the registry's write
+// flag of that type, so that save dialogs and FormatsExtensionFilter offer
+// exactly the formats that can be written.
 void RegisterBuiltinWriter(int32_t FileType, const TOXBuiltinWriterInfo& Info);
+void UnregisterBuiltinWriter(int32_t FileType);
 // The writer registered for a file type, or null.
 const TOXBuiltinWriterInfo* BuiltinWriter(int32_t FileType);
 
@@ -39,5 +43,11 @@ const TOXBuiltinWriterInfo* BuiltinWriter(int32_t FileType);
 // system's reason (errno when the stream sets it, "the disk is full" for
 // ENOSPC).
 void WriteOrThrow(TOXStream& Stream, const void* Buffer, int64_t Count);
+
+// Progress of a writer over all its pages: reports the percentage after
+// row Row (0-based) of Rows of page Page (0-based) of Pages when it
+// changed (Progress.val keeps the last one; start it at -1), and throws
+// EOXWriteError "the save was aborted" once Aborting is set.
+void WriterRowDone(TProgressRec& Progress, int32_t Page, int32_t Pages, int64_t Row, int64_t Rows);
 
 }  // namespace ox

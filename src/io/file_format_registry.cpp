@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "io/builtin_writers.h"
+
 namespace ox {
 
 namespace {
 
 // The built-in entries only mark a capability; the input component's own
-// loaders read and write these formats.
+// loaders and savers read and write these formats. A built-in entry is
+// writable exactly while a writer of ours is registered for it.
 void PlaceholderRead(TOXStream&, TOXBitmap&, TIOParams&, TProgressRec&, bool) {}
 void PlaceholderWrite(TOXStream&, TOXBitmap&, TIOParams&, TProgressRec&) {}
 bool PlaceholderTry(TOXStream&, int32_t) { return false; }
@@ -24,39 +27,38 @@ struct BuiltinFormat {
   const char* suitable;
   TOXDialogPages page;
   bool canRead;
-  bool canWrite;
 };
 
 // The fixed order matters: extension lookups answer the first owner.
 // HD Photo (29) needs the platform's imaging component, which this system
 // does not have, so it is not registered.
 const BuiltinFormat kBuiltinFormats[] = {
-    {ioTIFF, "TIFF Image", "TIF;TIFF;FAX;G3N;G3F;XIF", "tiff", {ppTIFF}, true, true},
-    {ioGIF, "GIF Image", "GIF", "gif", {ppGIF}, true, true},
-    {ioJPEG, "JPEG Image", "JPG;JPEG;JPE;JIF", "jpeg", {ppJPEG}, true, true},
-    {ioPCX, "PaintBrush", "PCX", "pcx", {ppPCX}, true, true},
-    {ioBMP, "Windows Bitmap", "BMP;DIB;RLE", "bmp", {ppBMP}, true, true},
-    {ioBMPRAW, "Raw Bitmap", "", "", {}, true, true},
-    {ioICO, "Windows Icon", "ICO", "ico", {}, true, true},
-    {ioCUR, "Windows Cursor", "CUR", "cur", {}, true, false},
-    {ioPNG, "Portable Network Graphics", "PNG", "png", {ppPNG}, true, true},
-    {ioDICOM, "DICOM Medical Image", "DCM;DIC;DICOM;V2", "dicom", {}, true, true},
-    {ioWMF, "Windows Metafile", "WMF", "wmf", {}, true, false},
-    {ioEMF, "Enhanced Windows Metafile", "EMF", "emf", {}, true, false},
-    {ioTGA, "Targa Image", "TGA;TARGA;VDA;ICB;VST;PIX", "targa", {ppTGA}, true, true},
-    {ioPXM, "Portable Pixmap, Graymap, Bitmap", "PXM;PPM;PGM;PBM", "pxm", {}, true, true},
-    {ioWBMP, "Wireless Bitmap", "WBMP", "wbmp", {}, true, true},
-    {ioJP2, "JPEG2000", "JP2", "jp2", {ppJ2000}, true, true},
-    {ioJ2K, "JPEG2000 Code Stream", "J2K;JPC;J2C", "j2k", {ppJ2000}, true, true},
-    {ioPS, "PostScript", "PS;EPS", "eps", {}, false, true},
-    {ioPDF, "Adobe PDF", "PDF", "pdf", {}, false, true},
-    {ioDCX, "Multipage PCX", "DCX", "dcx", {}, true, true},
-    {ioRAW, "Camera Raw Image", kCameraRawExtensions, "raw", {}, true, false},
-    {ioPSD, "Photoshop PSD", "PSD;PSB", "psd", {}, true, true},
-    {ioOXV, "Vectorial Objects", "OXV", "oxv", {}, true, true},
-    {ioOXN, "Orvex Layers", "OXN;ORVEX;LYR", "oxn", {}, true, true},
-    {ioALL, "Layers and Objects", "ALL", "all", {}, true, true},
-    {ioSVG, "Scalable Vector Graphics", "SVG", "svg", {}, false, true},
+    {ioTIFF, "TIFF Image", "TIF;TIFF;FAX;G3N;G3F;XIF", "tiff", {ppTIFF}, true},
+    {ioGIF, "GIF Image", "GIF", "gif", {ppGIF}, true},
+    {ioJPEG, "JPEG Image", "JPG;JPEG;JPE;JIF", "jpeg", {ppJPEG}, true},
+    {ioPCX, "PaintBrush", "PCX", "pcx", {ppPCX}, true},
+    {ioBMP, "Windows Bitmap", "BMP;DIB;RLE", "bmp", {ppBMP}, true},
+    {ioBMPRAW, "Raw Bitmap", "", "", {}, true},
+    {ioICO, "Windows Icon", "ICO", "ico", {}, true},
+    {ioCUR, "Windows Cursor", "CUR", "cur", {}, true},
+    {ioPNG, "Portable Network Graphics", "PNG", "png", {ppPNG}, true},
+    {ioDICOM, "DICOM Medical Image", "DCM;DIC;DICOM;V2", "dicom", {}, true},
+    {ioWMF, "Windows Metafile", "WMF", "wmf", {}, true},
+    {ioEMF, "Enhanced Windows Metafile", "EMF", "emf", {}, true},
+    {ioTGA, "Targa Image", "TGA;TARGA;VDA;ICB;VST;PIX", "targa", {ppTGA}, true},
+    {ioPXM, "Portable Pixmap, Graymap, Bitmap", "PXM;PPM;PGM;PBM", "pxm", {}, true},
+    {ioWBMP, "Wireless Bitmap", "WBMP", "wbmp", {}, true},
+    {ioJP2, "JPEG2000", "JP2", "jp2", {ppJ2000}, true},
+    {ioJ2K, "JPEG2000 Code Stream", "J2K;JPC;J2C", "j2k", {ppJ2000}, true},
+    {ioPS, "PostScript", "PS;EPS", "eps", {}, false},
+    {ioPDF, "Adobe PDF", "PDF", "pdf", {}, false},
+    {ioDCX, "Multipage PCX", "DCX", "dcx", {}, true},
+    {ioRAW, "Camera Raw Image", kCameraRawExtensions, "raw", {}, true},
+    {ioPSD, "Photoshop PSD", "PSD;PSB", "psd", {}, true},
+    {ioOXV, "Vectorial Objects", "OXV", "oxv", {}, true},
+    {ioOXN, "Orvex Layers", "OXN;ORVEX;LYR", "oxn", {}, true},
+    {ioALL, "Layers and Objects", "ALL", "all", {}, true},
+    {ioSVG, "Scalable Vector Graphics", "SVG", "svg", {}, false},
 };
 
 // The ";"-separated items of an extension list; empty items are skipped.
@@ -122,10 +124,15 @@ void RegisterInternalFormats(TOXFileFormatList& list) {
     info->InternalFormat = true;
     info->DialogPage = f.page;
     info->ReadFunction = f.canRead ? PlaceholderRead : nullptr;
-    info->WriteFunction = f.canWrite ? PlaceholderWrite : nullptr;
+    info->WriteFunction = BuiltinWriter(f.type) ? PlaceholderWrite : nullptr;
     info->TryFunction = PlaceholderTry;
     list.push_back(std::move(info));
   }
+}
+
+void RefreshBuiltinWriteFlags() {
+  for (const auto& e : OXFileFormats())
+    if (e->InternalFormat) e->WriteFunction = BuiltinWriter(e->FileType) ? PlaceholderWrite : nullptr;
 }
 
 void RegisterFileFormat(std::unique_ptr<TOXFileFormatInfo> Info) {

@@ -78,6 +78,11 @@ TOXFileFormatList& OXFileFormats();
 // Appends the built-in formats, in their fixed order, to `list`.
 void RegisterInternalFormats(TOXFileFormatList& list);
 
+// Sets the write flag of every built-in entry from whether a writer is
+// registered for its type (io/builtin_writers.h). Plug-in entries keep
+// their own WriteFunction.
+void RefreshBuiltinWriteFlags();
+
 // Appends an entry (SuitableExtension defaults to the first extension, in
 // lower case). A null entry is ignored.
 void RegisterFileFormat(std::unique_ptr<TOXFileFormatInfo> Info);

@@ -10,6 +10,7 @@
 #include "io/file_format_registry.h"
 #include "io/file_streams.h"
 #include "io/format_detection.h"
+#include "io/stream_header.h"
 #include "io/url_download.h"
 
 namespace ox {
@@ -31,19 +32,6 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
   for (size_t i = 0; i < n; ++i)
     if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
   return true;
-}
-
-// Stream headers: five bytes of signature, three zero bytes, then the
-// length of the image data as a little-endian 32-bit number.
-constexpr int kStreamHeaderSize = 12;
-
-const char* StreamHeaderSignature(int32_t FileType) {
-  switch (FileType) {
-    case 1: return "TIFF";
-    case 3: return "JFIF";
-    case 4: return "PCX2";
-    default: return nullptr;
-  }
 }
 
 // Reads a stream header when the stream holds one at its position and

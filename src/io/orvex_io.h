@@ -114,6 +114,45 @@ class TOrvexIO : public TOXObject {
   bool LoadFromFileBuiltin(const std::string& FileName, int32_t FileType);
   bool LoadFromStreamBuiltin(TOXStream& Stream, int32_t FileType);
 
+  // --- Saving ---
+  // Every save writes the target bitmap (or the pages given) with the
+  // registered writer of the file type, using the choices in Params
+  // (PNG_Compression, JPEG_Quality, TIFF_Compression, resolution from
+  // DpiX/DpiY, ...). It answers false when nothing was saved, with
+  // LastError() saying why ("the disk is full", "permission denied: ...",
+  // "JPEG cannot hold ..."). Like a load it reports progress and ends with
+  // OnProgress(100) and OnFinishWork, success or not.
+  //
+  // A file save is atomic: the image goes to a new temporary file in the
+  // target's folder, which replaces the target only when it is complete and
+  // flushed to the disk; on failure the target keeps its old content and no
+  // temporary file remains. Saving over the file the image came from is
+  // safe. After a successful file save Params.FileName and FileType name
+  // the new file.
+  //
+  // FileType 0 chooses the format by the file name's extension through the
+  // registry.
+  bool SaveToFile(const std::string& FileName, int32_t FileType = 0);
+  // Several pages in one file: only multi-page formats (TIFF) take more
+  // than one page.
+  bool SaveToFilePages(const std::string& FileName, const std::vector<TOXBitmap*>& Pages, int32_t FileType = 0);
+  bool SaveToFileTIFF(const std::string& FileName) { return SaveToFile(FileName, 1); }
+  bool SaveToFileJpeg(const std::string& FileName) { return SaveToFile(FileName, 3); }
+  bool SaveToFileBMP(const std::string& FileName) { return SaveToFile(FileName, 5); }
+  bool SaveToFilePNG(const std::string& FileName) { return SaveToFile(FileName, 8); }
+  bool SaveToFilePXM(const std::string& FileName) { return SaveToFile(FileName, 12); }
+  // Stream saves write at the stream's position; with StreamHeaders on,
+  // TIFF and JPEG images get the 12-byte stream header in front. A failed
+  // stream save may leave partial data behind the start position: the
+  // caller owns the stream.
+  bool SaveToStream(TOXStream& Stream, int32_t FileType);
+  bool SaveToStreamPages(TOXStream& Stream, const std::vector<TOXBitmap*>& Pages, int32_t FileType);
+  bool SaveToStreamTIFF(TOXStream& Stream) { return SaveToStream(Stream, 1); }
+  bool SaveToStreamJpeg(TOXStream& Stream) { return SaveToStream(Stream, 3); }
+  bool SaveToStreamBMP(TOXStream& Stream) { return SaveToStream(Stream, 5); }
+  bool SaveToStreamPNG(TOXStream& Stream) { return SaveToStream(Stream, 8); }
+  bool SaveToStreamPXM(TOXStream& Stream) { return SaveToStream(Stream, 12); }
+
   // --- Header-only reading ---
   bool ParamsFromFile(const std::string& FileName, bool bUseExtension);
   bool ParamsFromFile(const std::string& FileName, int32_t FileFormat);
@@ -145,6 +184,12 @@ class TOrvexIO : public TOXObject {
   bool RunRegistryReader(const TOXFileFormatInfo& Info,
                          const std::function<std::unique_ptr<TOXStream>()>& OpenStream);
   bool ParamsFromOpenStream(TOXStream& Stream, int32_t FileType, const std::string* FileName);
+  // The saving pipeline shared by the file and stream saves: exactly one of
+  // FileName and Stream is given.
+  bool SavePages(const std::string* FileName, TOXStream* Stream, const std::vector<TOXBitmap*>& Pages,
+                 int32_t FileType);
+  void WritePages(TOXStream& Stream, const std::vector<TOXBitmap*>& Pages, int32_t FileType,
+                  TProgressRec& Progress, bool WithStreamHeader);
 
   // Asynchronous mode.
   bool AsyncConditions();

@@ -4,11 +4,21 @@
 
 #include <functional>
 
+#include "io/builtin_writers.h"
 #include "io/io_params.h"
 
 using namespace ox;
 
 namespace {
+
+void NoWrite(TOXStream&, const std::vector<TOXBitmap*>&, TIOParams&, TProgressRec&) {}
+
+// Registers a do-nothing writer while it lives.
+struct WriterRegistration {
+  explicit WriterRegistration(int32_t type) : Type(type) { RegisterBuiltinWriter(type, {&NoWrite}); }
+  ~WriterRegistration() { UnregisterBuiltinWriter(Type); }
+  int32_t Type;
+};
 
 struct ExpectedEntry {
   int32_t type;
@@ -17,7 +27,6 @@ struct ExpectedEntry {
   const char* suitable;
   TOXDialogPages page;
   bool read;
-  bool write;
 };
 
 const char kRawExtensions[] =
@@ -25,32 +34,32 @@ const char kRawExtensions[] =
     "NRW;PTX;PXN;RDC;RW2;RWL;IIQ;SRW";
 
 const ExpectedEntry kExpected[] = {
-    {1, "TIFF Image", "TIF;TIFF;FAX;G3N;G3F;XIF", "tiff", {ppTIFF}, true, true},
-    {2, "GIF Image", "GIF", "gif", {ppGIF}, true, true},
-    {3, "JPEG Image", "JPG;JPEG;JPE;JIF", "jpeg", {ppJPEG}, true, true},
-    {4, "PaintBrush", "PCX", "pcx", {ppPCX}, true, true},
-    {5, "Windows Bitmap", "BMP;DIB;RLE", "bmp", {ppBMP}, true, true},
-    {21, "Raw Bitmap", "", "", {}, true, true},
-    {6, "Windows Icon", "ICO", "ico", {}, true, true},
-    {7, "Windows Cursor", "CUR", "cur", {}, true, false},
-    {8, "Portable Network Graphics", "PNG", "png", {ppPNG}, true, true},
-    {28, "DICOM Medical Image", "DCM;DIC;DICOM;V2", "dicom", {}, true, true},
-    {9, "Windows Metafile", "WMF", "wmf", {}, true, false},
-    {10, "Enhanced Windows Metafile", "EMF", "emf", {}, true, false},
-    {11, "Targa Image", "TGA;TARGA;VDA;ICB;VST;PIX", "targa", {ppTGA}, true, true},
-    {12, "Portable Pixmap, Graymap, Bitmap", "PXM;PPM;PGM;PBM", "pxm", {}, true, true},
-    {16, "Wireless Bitmap", "WBMP", "wbmp", {}, true, true},
-    {13, "JPEG2000", "JP2", "jp2", {ppJ2000}, true, true},
-    {14, "JPEG2000 Code Stream", "J2K;JPC;J2C", "j2k", {ppJ2000}, true, true},
-    {17, "PostScript", "PS;EPS", "eps", {}, false, true},
-    {18, "Adobe PDF", "PDF", "pdf", {}, false, true},
-    {19, "Multipage PCX", "DCX", "dcx", {}, true, true},
-    {20, "Camera Raw Image", kRawExtensions, "raw", {}, true, false},
-    {24, "Photoshop PSD", "PSD;PSB", "psd", {}, true, true},
-    {25, "Vectorial Objects", "OXV", "oxv", {}, true, true},
-    {26, "Orvex Layers", "OXN;ORVEX;LYR", "oxn", {}, true, true},
-    {27, "Layers and Objects", "ALL", "all", {}, true, true},
-    {31, "Scalable Vector Graphics", "SVG", "svg", {}, false, true},
+    {1, "TIFF Image", "TIF;TIFF;FAX;G3N;G3F;XIF", "tiff", {ppTIFF}, true},
+    {2, "GIF Image", "GIF", "gif", {ppGIF}, true},
+    {3, "JPEG Image", "JPG;JPEG;JPE;JIF", "jpeg", {ppJPEG}, true},
+    {4, "PaintBrush", "PCX", "pcx", {ppPCX}, true},
+    {5, "Windows Bitmap", "BMP;DIB;RLE", "bmp", {ppBMP}, true},
+    {21, "Raw Bitmap", "", "", {}, true},
+    {6, "Windows Icon", "ICO", "ico", {}, true},
+    {7, "Windows Cursor", "CUR", "cur", {}, true},
+    {8, "Portable Network Graphics", "PNG", "png", {ppPNG}, true},
+    {28, "DICOM Medical Image", "DCM;DIC;DICOM;V2", "dicom", {}, true},
+    {9, "Windows Metafile", "WMF", "wmf", {}, true},
+    {10, "Enhanced Windows Metafile", "EMF", "emf", {}, true},
+    {11, "Targa Image", "TGA;TARGA;VDA;ICB;VST;PIX", "targa", {ppTGA}, true},
+    {12, "Portable Pixmap, Graymap, Bitmap", "PXM;PPM;PGM;PBM", "pxm", {}, true},
+    {16, "Wireless Bitmap", "WBMP", "wbmp", {}, true},
+    {13, "JPEG2000", "JP2", "jp2", {ppJ2000}, true},
+    {14, "JPEG2000 Code Stream", "J2K;JPC;J2C", "j2k", {ppJ2000}, true},
+    {17, "PostScript", "PS;EPS", "eps", {}, false},
+    {18, "Adobe PDF", "PDF", "pdf", {}, false},
+    {19, "Multipage PCX", "DCX", "dcx", {}, true},
+    {20, "Camera Raw Image", kRawExtensions, "raw", {}, true},
+    {24, "Photoshop PSD", "PSD;PSB", "psd", {}, true},
+    {25, "Vectorial Objects", "OXV", "oxv", {}, true},
+    {26, "Orvex Layers", "OXN;ORVEX;LYR", "oxn", {}, true},
+    {27, "Layers and Objects", "ALL", "all", {}, true},
+    {31, "Scalable Vector Graphics", "SVG", "svg", {}, false},
 };
 
 TEST(RegistryTest, BuiltInEntriesInTheirFixedOrder) {
@@ -67,7 +76,8 @@ TEST(RegistryTest, BuiltInEntriesInTheirFixedOrder) {
     EXPECT_EQ(e.DialogPage, x.page);
     EXPECT_TRUE(e.InternalFormat);
     EXPECT_EQ(e.ReadFunction != nullptr, x.read);
-    EXPECT_EQ(e.WriteFunction != nullptr, x.write);
+    EXPECT_EQ(e.WriteFunction != nullptr, BuiltinWriter(x.type) != nullptr)
+        << "a built-in format is writable exactly while a writer is registered";
     ASSERT_NE(e.TryFunction, nullptr);
     TOXMemoryStream anything(std::vector<uint8_t>{'B', 'M', 0, 0});
     EXPECT_FALSE(e.TryFunction(anything, e.FileType)) << "built-in try placeholders answer false";
@@ -117,11 +127,10 @@ TEST(RegistryTest, FormatsExtensionFilter) {
   EXPECT_EQ(read.find("*.svg"), std::string::npos);
   EXPECT_EQ(read.substr(read.size() - 6), ";*.all") << "no trailing separator";
 
+  // Two writers for the time of the test, one per end of the list.
+  WriterRegistration bmp(ioBMP), svg(ioSVG);
   const std::string write = FormatsExtensionFilter(false, true, false);
-  EXPECT_EQ(write.find("*.cur"), std::string::npos);
-  EXPECT_EQ(write.find("*.wmf"), std::string::npos);
-  EXPECT_NE(write.find(";*.ps;*.eps;*.pdf;"), std::string::npos);
-  EXPECT_EQ(write.substr(write.size() - 6), ";*.svg");
+  EXPECT_EQ(write, "*.bmp;*.dib;*.rle;*.svg");
 
   const std::string both = FormatsExtensionFilter(true, true, false);
   EXPECT_NE(both.find("*.cur"), std::string::npos);
@@ -131,6 +140,33 @@ TEST(RegistryTest, FormatsExtensionFilter) {
   EXPECT_EQ(FormatsExtensionFilter(false, true, true), write + ";*.avi");
   EXPECT_EQ(FormatsExtensionFilter(false, false, true), "*.avi");
   EXPECT_EQ(FormatsExtensionFilter(false, false, false), "");
+}
+
+TEST(RegistryTest, WriteFlagFollowsTheRegisteredWriters) {
+  ASSERT_EQ(BuiltinWriter(ioWBMP), nullptr);
+  EXPECT_EQ(FileFormatInfo(ioWBMP)->WriteFunction, nullptr);
+  EXPECT_EQ(FormatsExtensionFilter(false, true, false).find("*.wbmp"), std::string::npos);
+  {
+    WriterRegistration wbmp(ioWBMP);
+    EXPECT_NE(FileFormatInfo(ioWBMP)->WriteFunction, nullptr);
+    EXPECT_NE(FormatsExtensionFilter(false, true, false).find("*.wbmp"), std::string::npos);
+    EXPECT_EQ(FileFormatInfo(ioCUR)->WriteFunction, nullptr) << "other entries keep theirs";
+  }
+  EXPECT_EQ(FileFormatInfo(ioWBMP)->WriteFunction, nullptr) << "unregistering clears the flag again";
+  EXPECT_EQ(FormatsExtensionFilter(false, true, false).find("*.wbmp"), std::string::npos);
+}
+
+TEST(RegistryTest, PluginEntriesKeepTheirOwnWriteFunction) {
+  auto entry = std::make_unique<TOXFileFormatInfo>();
+  entry->FileType = 4000;
+  entry->FullName = "Test Plug-in";
+  entry->Extensions = "TPW";
+  entry->WriteFunction = [](TOXStream&, TOXBitmap&, TIOParams&, TProgressRec&) {};
+  RegisterFileFormat(std::move(entry));
+  RefreshBuiltinWriteFlags();
+  EXPECT_NE(FileFormatInfo(4000)->WriteFunction, nullptr);
+  EXPECT_NE(FormatsExtensionFilter(false, true, false).find("*.tpw"), std::string::npos);
+  UnregisterFileFormat(4000);
 }
 
 TEST(RegistryTest, ExtensionInList) {

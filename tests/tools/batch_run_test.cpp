@@ -12,6 +12,7 @@
 #include "io/orvex_io.h"
 #include "support/bmp_builder.h"
 #include "support/pnm_builder.h"
+#include "support/pnm_parse.h"
 #include "support/temp_dir_guard.h"
 #include "tool_test_support.h"
 
@@ -251,6 +252,50 @@ TEST_F(DespeckBatchRun, ConvertKeepsTheAlphaOfABmp) {
   EXPECT_EQ(b.Alpha(1, 0), 0x00);
   EXPECT_EQ(b.Alpha(2, 0), 0xFF);
   EXPECT_EQ(b.Pixels(2, 0), (ox::TRGB{0x99, 0x88, 0x77}));
+}
+
+// The extension picks the format (any case); PNM names pick the member of
+// the family whatever the page is.
+TEST_F(DespeckBatchRun, EachExtensionWritesItsFormat) {
+  std::vector<int64_t> grey;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) grey.push_back(x * 20 + y);
+  const std::string in = Write("grey.pgm", oxtest::PnmPlain(2, 9, 4, 255, grey));
+  struct Case {
+    const char* name;
+    int32_t fileType;
+    int pnmMagic;  // 0: not PNM
+  };
+  for (const Case& c : std::vector<Case>{{"out.PNG", ox::ioPNG, 0},
+                                         {"out.tif", ox::ioTIFF, 0},
+                                         {"out.bmp", ox::ioBMP, 0},
+                                         {"out.jpg", ox::ioJPEG, 0},
+                                         {"out.pbm", ox::ioPXM, 4},
+                                         {"out.pgm", ox::ioPXM, 5},
+                                         {"out.ppm", ox::ioPXM, 6},
+                                         {"out.pam", ox::ioPXM, 7}}) {
+    const std::string out = work_ + c.name;
+    const ToolRun r = RunTool({"convert", in, out});
+    ASSERT_EQ(r.Status, 0) << c.name << ": " << r.Err;
+    ox::TOrvexIO io;
+    ASSERT_TRUE(io.LoadFromFile(out, true)) << c.name;
+    EXPECT_EQ(io.Params().FileType, c.fileType) << c.name;
+    EXPECT_EQ(io.OXBitmap()->Width(), 9) << c.name;
+    EXPECT_EQ(io.OXBitmap()->Height(), 4) << c.name;
+    if (c.pnmMagic) EXPECT_EQ(oxtest::ParsePnm(oxtest::ReadFileBytes(out)).Magic, c.pnmMagic) << c.name;
+    if (c.fileType == ox::ioPNG || c.fileType == ox::ioTIFF || c.fileType == ox::ioBMP)
+      EXPECT_EQ(io.OXBitmap()->Pixels(8, 3).g, 8 * 20 + 3) << c.name << ": lossless";
+  }
+}
+
+TEST_F(DespeckBatchRun, AFailedWriteNamesTheFileAndLeavesNothing) {
+  const std::string in = Write("page.pbm", oxtest::PbmRaw(SpeckPage(1)));
+  const std::string out = work_ + "missing-folder/out.png";
+  const ToolRun r = RunTool({"convert", in, out});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find(out), std::string::npos) << r.Err;
+  EXPECT_FALSE(oxtest::FileExists(out));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_), {}), 1) << "no temporary file remains";
 }
 
 }  // namespace

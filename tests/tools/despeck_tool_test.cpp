@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "despeck/cli.h"
-#include "pnm_parse.h"
-#include "png_decode.h"
+#include "support/pnm_parse.h"
+#include "support/png_decode.h"
 #include "support/pnm_builder.h"
 #include "support/temp_dir_guard.h"
 #include "tool_test_support.h"

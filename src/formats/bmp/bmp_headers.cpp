@@ -111,6 +111,26 @@ TBMPHeaderStatus ReadBMPInfoHeader(TOXStream& Stream, TBMPInfoHeader& Header) {
   return bmphOK;
 }
 
+bool LooksLikeBMPInfoHeader(const uint8_t* Bytes, int64_t Count) {
+  if (!Bytes || Count < 16) return false;
+  const uint32_t size = Le32(Bytes);
+  uint16_t planes = 0, bits = 0;
+  switch (size) {
+    case kCoreHeaderSize:
+      planes = Le16(Bytes + 8);
+      bits = Le16(Bytes + 10);
+      break;
+    case kMinInfoHeaderSize: case 40: case 52: case 56: case kOS2V2HeaderSize: case kV4HeaderSize: case kV5HeaderSize:
+      planes = Le16(Bytes + 12);
+      bits = Le16(Bytes + 14);
+      break;
+    default:
+      return false;
+  }
+  const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  return planes == 1 && knownBits;
+}
+
 int32_t BMPPaletteCount(const TBMPInfoHeader& Header) {
   if (Header.BitCount > 8) return 0;
   const int32_t full = 1 << Header.BitCount;

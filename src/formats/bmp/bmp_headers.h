@@ -65,6 +65,12 @@ enum TBMPHeaderStatus : uint8_t {
 // bytes, except V4 and V5 whose masks matter).
 TBMPHeaderStatus ReadBMPInfoHeader(TOXStream& Stream, TBMPInfoHeader& Header);
 
+// True when Bytes (Count of them, from where a bitmap starts) begin with an
+// info header of a known size (12, 16, 40, 52, 56, 64, 108 or 124 bytes)
+// with one plane and a bit count we decode: a bitmap without its file
+// header, as the clipboard and some programs store .dib files.
+bool LooksLikeBMPInfoHeader(const uint8_t* Bytes, int64_t Count);
+
 // Entries of the colour table that follows the info header: the OS/2 core
 // header has 2^bits three-byte entries; the others list ColorsUsed (0 or
 // above 256: 2^bits) four-byte entries. Only palette bit counts (<= 8) have

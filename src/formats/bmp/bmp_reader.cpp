@@ -453,7 +453,19 @@ void BMPReadStream(TOXStream& Stream, TOXBitmap& Bitmap, int64_t BMPSize, TIOPar
 void BMPReadStream(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TProgressRec& Progress,
                    bool HeaderOnly, std::unique_ptr<TOXBitmap>& AlphaMask) {
   const bool ignoreAlpha = HeaderOnly || !IOParams.BMP_HandleTransparency;
-  BMPReadStream(Stream, Bitmap, 0, IOParams, Progress, HeaderOnly, IOParams.IsResource, AlphaMask, ignoreAlpha);
+  // We are asked for a bitmap (by the name or by the caller): data that
+  // starts with an info header instead of "BM" is a bitmap without its
+  // file header (a .dib saved from the clipboard), read as such.
+  bool noFileHeader = IOParams.IsResource;
+  if (!noFileHeader) {
+    const int64_t start = Stream.Position();
+    uint8_t head[16] = {};
+    const int64_t got = Stream.Read(head, sizeof head);
+    Stream.Seek(start, soBeginning);
+    noFileHeader = got == int64_t(sizeof head) && !(head[0] == 'B' && head[1] == 'M') &&
+                   LooksLikeBMPInfoHeader(head, got);
+  }
+  BMPReadStream(Stream, Bitmap, 0, IOParams, Progress, HeaderOnly, noFileHeader, AlphaMask, ignoreAlpha);
 }
 
 }  // namespace ox

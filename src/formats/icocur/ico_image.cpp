@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -54,16 +55,23 @@ int32_t ChooseBitCount(const TBMPInfoHeader& h, const TICODirEntry& e, bool curs
 }
 
 // The entry's size, with 0 meaning "see the header" (whose height counts
-// colour and mask rows together). A plausible header that disagrees with
-// the entry's width wins, because it describes the stored rows.
-void ChooseSize(const TBMPInfoHeader& h, const TICODirEntry& e, int32_t& width, int32_t& height) {
+// colour and mask rows together). When the two disagree the header wins,
+// as it does where icons are drawn: it describes the stored rows. Only a
+// header past belief (an absurd size, or rows the data cannot hold while
+// the entry's would fit) loses to the entry.
+void ChooseSize(const TBMPInfoHeader& h, const TICODirEntry& e, int32_t bits, int64_t available, int32_t& width,
+                int32_t& height) {
   width = e.Width != 0 ? e.Width : h.Width;
   height = e.Height != 0 ? e.Height : h.Height / 2;
-  if (e.Width != 0 && e.Width != h.Width && h.Width != 0 && h.Width < kHeaderSizeTrustLimit &&
-      h.Height < kHeaderSizeTrustLimit) {
-    width = h.Width;
-    height = h.Height / 2;
-  }
+  const int32_t headerHeight = h.Height / 2;
+  if (h.Width <= 0 || headerHeight <= 0 || h.Width >= kHeaderSizeTrustLimit || h.Height >= kHeaderSizeTrustLimit)
+    return;
+  if (h.Width == width && headerHeight == height) return;
+  const int64_t headerBytes = BMPRowLength(h.Width, bits) * headerHeight;
+  const int64_t entryBytes = width > 0 && height > 0 ? BMPRowLength(width, bits) * height : INT64_MAX;
+  if (headerBytes > available && entryBytes <= available) return;
+  width = h.Width;
+  height = headerHeight;
 }
 
 bool IsDecodable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
@@ -263,15 +271,14 @@ void ReadICOImage(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TPr
     Progress.Abort();
     return;
   }
-  int32_t width = 0, height = 0;
-  ChooseSize(hdr, Entry, width, height);
-
   // The palette in front of the pixels is the one the header describes
   // (its colours-used count, else 2^bits), at the bit count in force.
   TBMPInfoHeader palHeader = hdr;
   palHeader.BitCount = uint16_t(std::min<int32_t>(bits, UINT16_MAX));
   std::vector<TRGB> pal;
   const bool paletteComplete = ReadBMPPalette(Stream, palHeader, pal);
+  int32_t width = 0, height = 0;
+  ChooseSize(hdr, Entry, bits, std::max<int64_t>(0, Stream.Size() - Stream.Position()), width, height);
   IOParams.FreeColorMap();
   IOParams.SetColorMap(pal);
   IOParams.Width = width;

@@ -51,7 +51,9 @@ bool DecodePNMPlainSamples(TPNMRasterJob& Job, int Channels) {
         // already hold: stop instead of spinning through a claimed size.
         if (token.empty()) return false;
         // A comment in the raster takes a sample's place and reads as 0.
-        v[c] = uint8_t(ScalePNMSample(PNMTokenValue(token, 0), Job.MaxVal, 255));
+        const int64_t value = PNMTokenValue(token, 0);
+        v[c] = Job.MaxVal < 255 ? ScalePNMSmallMaxval(value, Job.MaxVal)
+                                : uint8_t(ScalePNMSample(value, Job.MaxVal, 255));
       }
       if (Channels == 1) {
         PutGrey(row, x, v[0]);
@@ -86,13 +88,14 @@ bool DecodePNMRaw8(TPNMRasterJob& Job, int Channels) {
     const int64_t n = Job.In.Read(buf.data(), rowBytes);
     const int64_t pixels = n / Channels;
     uint8_t* row = Job.Bitmap.ScanLine(y);
+    // Samples of a maximum value below 255 are stretched to the full range,
+    // grey and colour alike.
+    if (Job.MaxVal < 255) {
+      for (int64_t i = 0; i < pixels * Channels; ++i) buf[size_t(i)] = ScalePNMSmallMaxval(buf[size_t(i)], Job.MaxVal);
+    }
     if (Channels == 1) {
-      for (int64_t x = 0; x < pixels; ++x) {
-        const uint8_t v = Job.MaxVal < 255 ? uint8_t(ScalePNMSample(buf[x], Job.MaxVal, 255)) : buf[x];
-        PutGrey(row, int32_t(x), v);
-      }
+      for (int64_t x = 0; x < pixels; ++x) PutGrey(row, int32_t(x), buf[x]);
     } else {
-      // Colour samples are taken as they are, whatever the maximum value.
       for (int64_t x = 0; x < pixels; ++x) {
         row[x * 3] = buf[x * 3 + 2];
         row[x * 3 + 1] = buf[x * 3 + 1];

@@ -33,4 +33,12 @@ bool DecodePNMRaw16(TPNMRasterJob& Job, int Channels, bool Native);
 // clamped to Full rather than wrapped.
 inline int64_t ScalePNMSample(int64_t v, int64_t M, int64_t Full) { return v >= M ? Full : v * Full / M; }
 
+// A sample of a maximum value M below 255 stretched to 0..255, rounded to
+// the nearest value as netpbm does ((v * 255 + M / 2) / M), so that a
+// 5-bit picture shows the same greys as in other programs; samples above M
+// are clamped. M of 255 or more is left to ScalePNMSample.
+inline uint8_t ScalePNMSmallMaxval(int64_t v, int64_t M) {
+  return uint8_t(v >= M ? 255 : (v * 255 + M / 2) / M);
+}
+
 }  // namespace ox

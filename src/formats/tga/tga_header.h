@@ -20,6 +20,9 @@ struct TTGAHeader {
   uint8_t Descriptor = 0;  // bit 5: top row first; bit 4: right to left
 
   bool Compressed() const { return ImageType >= 9; }
+  bool Grey() const { return ImageType == 3 || ImageType == 11; }
+  // 16-bit grey pixels are a grey byte and an alpha byte, not 5-5-5 colour.
+  bool GreyAlpha() const { return Grey() && Depth == 16; }
   bool HasColorMap() const { return ColorMapType == 1; }
   bool TopDown() const { return (Descriptor & 0x20) != 0; }
   bool RightToLeft() const { return (Descriptor & 0x10) != 0; }

@@ -31,7 +31,11 @@ void SetParams(const TTGAHeader& h, const TTGAPalette& palette, const std::strin
   switch (h.Depth) {
     case 1: p.BitsPerSample = 1; p.SamplesPerPixel = 1; break;
     case 8: p.BitsPerSample = 8; p.SamplesPerPixel = 1; break;
-    case 16: p.BitsPerSample = 5; p.SamplesPerPixel = 3; break;
+    case 16:
+      // Grey with alpha, or 5-5-5 colour.
+      p.BitsPerSample = h.GreyAlpha() ? 8 : 5;
+      p.SamplesPerPixel = h.GreyAlpha() ? 2 : 3;
+      break;
     case 24: p.BitsPerSample = 8; p.SamplesPerPixel = 3; break;
     case 32: p.BitsPerSample = 8; p.SamplesPerPixel = 4; break;
     default: break;
@@ -45,7 +49,7 @@ void SetParams(const TTGAHeader& h, const TTGAPalette& palette, const std::strin
   p.TGA_YPos = h.YOrigin;
   p.TGA_Compressed = h.Compressed();
   p.TGA_Descriptor = id;
-  p.TGA_GrayLevel = palette.GrayLevel;
+  p.TGA_GrayLevel = palette.GrayLevel || h.GreyAlpha();
 }
 
 // Least number of bytes the pixel data of a complete image takes.
@@ -127,7 +131,8 @@ void TGAReadStreamEx(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, 
 
   const int32_t w = h.Width, hgt = h.Height;
   Progress.per1 = 100.0 / hgt;
-  const bool wantMask = !IgnoreAlpha && (h.Depth == 32 || (h.HasColorMap() && h.CMapEntryBits == 32));
+  const bool wantMask =
+      !IgnoreAlpha && (h.Depth == 32 || h.GreyAlpha() || (h.HasColorMap() && h.CMapEntryBits == 32));
   const TOXPixelFormat format = h.Depth == 1 ? ox1g : ox24RGB;
   const int64_t imageBytes = ((int64_t(w) * kPixelFormatBits[format] + 31) / 32 * 4 + (wantMask ? w : 0)) * hgt;
   if ((in.Remaining() < MinPixelBytes(h) && imageBytes > kShortDataImageLimit) || !Bitmap.Allocate(w, hgt, format)) {

@@ -3,7 +3,7 @@
 namespace ox {
 
 TTGARowDecoder::TTGARowDecoder(TTGAByteReader& In, const TTGAHeader& h, const TTGAPalette& Palette)
-    : fIn(In), fPalette(Palette), fDepth(h.Depth), fRle(h.Compressed()) {
+    : fIn(In), fPalette(Palette), fDepth(h.Depth), fGreyAlpha(h.GreyAlpha()), fRle(h.Compressed()) {
   fUnitBytes = fDepth == 1 ? 1 : fDepth / 8;
   fUnitsPerRow = fDepth == 1 ? (int64_t(h.Width) + 7) / 8 : int64_t(h.Width);
 }
@@ -23,6 +23,11 @@ void TTGARowDecoder::Put(const uint8_t* u, int64_t i, uint8_t* Row, uint8_t* Alp
       return;
     }
     case 16: {
+      if (fGreyAlpha) {
+        px[0] = px[1] = px[2] = u[0];
+        AlphaRow[i] = u[1];
+        return;
+      }
       // Five bits per channel, the top bit ignored.
       const unsigned v = unsigned(u[0]) | (unsigned(u[1]) << 8);
       px[0] = uint8_t((v & 0x1F) << 3);

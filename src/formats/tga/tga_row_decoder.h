@@ -33,6 +33,7 @@ class TTGARowDecoder {
   TTGAByteReader& fIn;
   const TTGAPalette& fPalette;
   int fDepth;
+  bool fGreyAlpha;
   int fUnitBytes;
   int64_t fUnitsPerRow;
   bool fRle;

@@ -248,7 +248,8 @@ void PaintRowFromChanges(uint8_t* row, int64_t width, const int32_t* changes, in
   };
   for (int32_t i = 0; i + 1 < count; i += 2) {
     const int64_t s = changes[i];
-    const int64_t e = changes[i + 1];  // s < e <= width
+    const int64_t e = changes[i + 1];  // s <= e <= width
+    if (s == e) continue;              // a zero-length run paints nothing
     const int64_t sw = s >> 6;
     if (sw > word) {
       store(acc);
@@ -290,8 +291,11 @@ int32_t ChangesFromRow(const uint8_t* row, int64_t width, int32_t* changes) {
   return n;
 }
 
-// Where decoded rows go: Start, then black runs [from, to) in the order they
-// are decoded (clipped to the row here), then Finish.
+// Where decoded rows go: Start, then every coded black run [from, to) in the
+// order it is decoded (clipped to the row here), then Finish. A run is
+// reported once, whole, when it ends: a make-up code and its terminating
+// code, or a run that pass codes carry on, are one run. Zero-length runs are
+// reported too: they are changing elements that the next row refers to.
 
 // Paints straight into the row (the row-at-a-time entry points).
 class TBitRowSink {
@@ -307,32 +311,35 @@ class TBitRowSink {
 };
 
 // Collects the row's changing elements and paints the row once at the end.
-// Valid data gives black runs left to right; damaged data can go back
-// (vertical modes to the left of a0) and overlap earlier runs, in which case
-// the runs painted so far go into the row, later ones are painted as they
-// come, and the list is read back from the row at the end.
+// Every coded run boundary is kept, zero-length runs included (a white run
+// of 0 between two black runs, or white 0 and black 0 at the row start),
+// since the next row's b1 and b2 count them. Valid data gives runs left to
+// right; damaged data can go back (vertical modes to the left of a0) or code
+// more zero-length runs than the list holds, in which case the runs so far
+// go into the row, later ones are painted as they come, and the list is read
+// back from the row at the end (without the zero-length runs).
 class TChangeSink {
  public:
-  TChangeSink(uint8_t* row, int64_t width, int32_t* changes) : fRow(row), fWidth(width), fChanges(changes) {}
+  TChangeSink(uint8_t* row, int64_t width, int32_t* changes)
+      : fRow(row), fWidth(width), fChanges(changes), fLimit(FaxChangesCapacity(int32_t(width)) - kFaxChangeSentinels) {}
   void Start() {
     fCount = 0;
-    fLastEnd = -1;
+    fLastEnd = 0;
     fPainted = false;
   }
   void Black(int64_t from, int64_t to) {
     if (from < 0) from = 0;
     if (to > fWidth) to = fWidth;
-    if (to <= from) return;
-    if (from > fLastEnd) {
-      fChanges[fCount] = int32_t(from);
-      fChanges[fCount + 1] = int32_t(to);
-      fCount += 2;
-    } else if (from == fLastEnd) {
-      fChanges[fCount - 1] = int32_t(to);  // continues the previous run
-    } else {
+    // A run that starts past the row changes nothing the next row can see.
+    if (from >= fWidth) return;
+    if (to < from) to = from;
+    if (fPainted || from < fLastEnd || fCount + 2 > fLimit) {
       PaintOutOfOrder(from, to);
       return;
     }
+    fChanges[fCount] = int32_t(from);
+    fChanges[fCount + 1] = int32_t(to);
+    fCount += 2;
     fLastEnd = to;
   }
   void Finish() {
@@ -349,7 +356,6 @@ class TChangeSink {
     if (!fPainted) {
       PaintRowFromChanges(fRow, fWidth, fChanges, fCount);
       fPainted = true;
-      fLastEnd = INT64_MAX;  // every later run comes here
     }
     PaintBlack(fRow, fWidth, from, to - from);
   }
@@ -357,8 +363,9 @@ class TChangeSink {
   uint8_t* fRow;
   int64_t fWidth;
   int32_t* fChanges;
+  int64_t fLimit;  // entries the list may hold before its sentinels
   int32_t fCount = 0;
-  int64_t fLastEnd = -1;
+  int64_t fLastEnd = 0;
   bool fPainted = false;
 };
 
@@ -414,13 +421,14 @@ int64_t Decode1D(TSink& out, const TBitSource& src, int64_t width, int64_t p) {
   const TFaxLookupTables& tables = Tables();
   out.Start();
   int64_t a0 = 0;
+  int64_t runStart = 0;  // where the run of the current colour began
   bool black = false;
   bool makeUpPending = false;
   bool started = false;  // a code other than a leading EOL was read
   while (a0 < width || makeUpPending) {
     if ((p >> 3) >= src.Length()) {
       // End of data ends the row like an EOL would.
-      if (black) out.Black(a0, width);
+      if (black) out.Black(runStart, width);
       break;
     }
     int length = 0;
@@ -435,15 +443,15 @@ int64_t Decode1D(TSink& out, const TBitSource& src, int64_t width, int64_t p) {
     if (run == kFaxRunEndOfLine) {
       if (!started) continue;  // EOLs before the row's first code
       // An EOL inside the row ends it; an unfinished black run reaches the end.
-      if (black) out.Black(a0, width);
+      if (black) out.Black(runStart, width);
       break;
     }
     started = true;
-    if (run > 0) {
-      if (black) out.Black(a0, a0 + run);
-      a0 += run;
-    }
+    if (run > 0) a0 += run;
     if (entry < kFaxFirstMakeUp) {
+      // A terminating code ends the run, even one of length 0.
+      if (black) out.Black(runStart, a0);
+      runStart = a0;
       makeUpPending = false;
       black = !black;
     } else {
@@ -488,15 +496,27 @@ int64_t Decode1D(TSink& out, const TBitSource& src, int64_t width, int64_t p) {
 //   z = 0..4: z white pixels and one black; z = 5: five white pixels;
 //   z = 6..10: exit after z - 6 white pixels, then a tag bit giving the
 //   colour of the next run (1 black). Anything else leaves the mode.
+// The run under way when the mode begins ends at a0; black pixels that
+// touch each other form one run, and the last one goes on after the exit
+// when the tag bit says black and no white pixel came in between.
 template <class TSink>
 void DecodeUncompressed(TSink& out, const TBitSource& src, int64_t width, int64_t& p, int64_t& a0,
-                        bool& black) {
+                        int64_t& runStart, bool& black) {
   if (a0 < 0) a0 = 0;
+  if (black) out.Black(runStart, a0);
+  int64_t pixelsFrom = -1, pixelsTo = -1;  // black pixels not reported yet
+  auto blackPixel = [&](int64_t x) {
+    if (x != pixelsTo) {
+      if (pixelsFrom >= 0) out.Black(pixelsFrom, pixelsTo);
+      pixelsFrom = x;
+    }
+    pixelsTo = x + 1;
+  };
   while (a0 < width && p < src.EndBit()) {
     const uint32_t window = src.Window(p);
     const int zeros = window ? std::countl_zero(window) : 32;
     if (zeros <= 4) {
-      out.Black(a0 + zeros, a0 + zeros + 1);
+      blackPixel(a0 + zeros);
       a0 += zeros + 1;
       p += zeros + 1;
     } else if (zeros == 5) {
@@ -507,11 +527,17 @@ void DecodeUncompressed(TSink& out, const TBitSource& src, int64_t width, int64_
       p += zeros + 1;
       black = (src.Window(p) >> 31) != 0;
       p += 1;
-      return;
+      break;
     } else {
-      return;  // not an uncompressed code (an EOL, or garbage): back to modes
+      break;  // not an uncompressed code (an EOL, or garbage): back to modes
     }
   }
+  runStart = a0;
+  if (pixelsFrom < 0) return;
+  if (black && pixelsTo == a0)
+    runStart = pixelsFrom;
+  else
+    out.Black(pixelsFrom, pixelsTo);
 }
 
 template <class TSink, class TReference>
@@ -519,6 +545,10 @@ int64_t Decode2D(TSink& out, TReference& ref, const TBitSource& src, int64_t wid
   out.Start();
   const int64_t endBit = src.EndBit();
   int64_t a0 = -1;  // the imaginary white pixel before the row
+  // Where the run of the current colour began. Pass codes carry a run on
+  // without ending it; vertical and horizontal codes end runs, which are
+  // reported then, whole.
+  int64_t runStart = 0;
   bool black = false;
   int64_t rowStart = p;
   const TFaxLookupTables& tables = Tables();
@@ -533,7 +563,9 @@ int64_t Decode2D(TSink& out, TReference& ref, const TBitSource& src, int64_t wid
       const int64_t b1 = ref.B1(a0, black);
       const int64_t a1 = std::min(b1 + kFaxVerticalOffset[mode], width);
       if (a0 < 0) a0 = 0;
-      if (black && a1 > a0) out.Black(a0, a1);
+      // Damaged data may put a1 left of a0: what was passed stays black.
+      if (black) out.Black(runStart, std::max(a0, a1));
+      runStart = a1;
       a0 = a1;
       black = !black;
       continue;
@@ -554,10 +586,7 @@ int64_t Decode2D(TSink& out, TReference& ref, const TBitSource& src, int64_t wid
     switch (mode) {
       case fmPass: {
         ref.B1(a0, black);
-        const int64_t b2 = ref.B2();
-        if (a0 < 0) a0 = 0;
-        if (black) out.Black(a0, b2);
-        a0 = b2;
+        a0 = ref.B2();  // the run goes on under b1 and b2
         break;
       }
       case fmHorizontal: {
@@ -568,17 +597,19 @@ int64_t Decode2D(TSink& out, TReference& ref, const TBitSource& src, int64_t wid
         if (a0 < 0) a0 = 0;
         const int64_t a0a1 = std::min(run1, width - a0);
         const int64_t a1 = a0 + a0a1;
-        const int64_t a1a2 = std::min(run2, width - a1);
+        const int64_t a2 = a1 + std::min(run2, width - a1);
+        // Both runs are reported, zero-length ones too.
         if (black)
-          out.Black(a0, a1);
+          out.Black(runStart, a1);
         else
-          out.Black(a1, a1 + a1a2);
-        a0 = a1 + a1a2;
+          out.Black(a1, a2);
+        runStart = a2;
+        a0 = a2;
         break;
       }
       case fmExtension2D:
       case fmExtension1D:
-        DecodeUncompressed(out, src, width, p, a0, black);
+        DecodeUncompressed(out, src, width, p, a0, runStart, black);
         break;
       case fmEndOfLine:
         if (codeStart == rowStart) {
@@ -590,8 +621,8 @@ int64_t Decode2D(TSink& out, TReference& ref, const TBitSource& src, int64_t wid
           rowStart = p;  // more EOLs may follow before the row's codes
           break;
         }
-        // An EOL inside the row ends it and is left for the next row.
-        if (black) out.Black(a0, width);
+        // An EOL inside the row ends it and is left for the next row; a
+        // black run reaches the end of the row.
         p = codeStart;
         a0 = width;
         break;
@@ -599,6 +630,9 @@ int64_t Decode2D(TSink& out, TReference& ref, const TBitSource& src, int64_t wid
         break;
     }
   }
+  // A black run still under way: to the end of the row after a pass or an
+  // EOL, up to a0 when the data ran out.
+  if (black) out.Black(runStart, std::max<int64_t>(a0, 0));
   out.Finish();
   return std::min(p, endBit);
 }

@@ -29,7 +29,9 @@ int64_t DecodeFaxRowMH(uint8_t* Row, const uint8_t* Data, int64_t DataLength, in
 
 // Decodes one two-dimensional row (Group 3 2-D or Group 4) starting at BitPos
 // against RefLine, the previous row (all white before a strip's first row),
-// and leaves the decoded row in RefLine too. G3LineHandling accepts zero fill
+// and leaves the decoded row in RefLine too. A row of bits loses the
+// zero-length runs of the previous row; the changes-list entry point below
+// keeps them. G3LineHandling accepts zero fill
 // bits before EOLs. An EOL that begins a row is followed by a tag bit: 1 means
 // the row is coded one-dimensionally. Returns the bit position after the row.
 int64_t DecodeFaxRow2D(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
@@ -39,15 +41,21 @@ int64_t DecodeFaxRow2D(uint8_t* Row, const uint8_t* Data, int64_t DataLength, in
 // after row: the reference row is walked as a list of run boundaries, which
 // is much faster than searching its bits for every code.
 //
-// A changes list holds the pixel positions where the row's colour changes,
-// ascending; the row starts white, so even entries start black runs and odd
-// entries end them (a row ending black has Width as its last entry). The
-// count is even and kFaxChangeSentinels entries equal to Width follow it.
-// A list needs room for FaxChangesCapacity(Width) entries; the list of an
+// A changes list holds the pixel positions where the row's runs end, as
+// coded: ascending, the row starts white, so even entries start black runs
+// and odd entries end them (a row ending black has Width as its last entry).
+// Zero-length runs are kept, as coincident entries: a row coded as white 0,
+// black 0 at its start lists 0, 0, and a white run of 0 between two black
+// runs lists the same position twice. The next row's pass and vertical codes
+// count these elements, so a row of bits (which cannot show them) is not a
+// complete reference; strips are decoded with these lists.
+// The count is even and kFaxChangeSentinels entries equal to Width follow it.
+// A list needs room for FaxChangesCapacity(Width) entries (every run of a
+// row may be coded with a zero-length run beside it); the list of an
 // all-white row (the reference before a strip's first row) is just the
 // sentinels.
 constexpr int kFaxChangeSentinels = 3;
-constexpr int64_t FaxChangesCapacity(int32_t Width) { return int64_t(Width) + 1 + kFaxChangeSentinels; }
+constexpr int64_t FaxChangesCapacity(int32_t Width) { return 2 * int64_t(Width) + 2 + kFaxChangeSentinels; }
 
 // DecodeFaxRow1D that also leaves the row's changes list in Changes.
 int64_t DecodeFaxRow1DChanges(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
@@ -55,7 +63,8 @@ int64_t DecodeFaxRow1DChanges(uint8_t* Row, const uint8_t* Data, int64_t DataLen
 
 // DecodeFaxRow2D against the reference row's changes list RefChanges; the
 // decoded row goes to Row and its changes list to Changes (which must not
-// be RefChanges). Rows and positions are the same as DecodeFaxRow2D's.
+// be RefChanges). Rows and positions are the same as DecodeFaxRow2D's when
+// the reference has no zero-length runs.
 int64_t DecodeFaxRow2DChanges(uint8_t* Row, const uint8_t* Data, int64_t DataLength, int32_t Width,
                               const int32_t* RefChanges, int32_t* Changes, int64_t BitPos, int32_t FillOrder,
                               bool G3LineHandling);

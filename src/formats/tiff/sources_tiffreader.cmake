@@ -5,6 +5,7 @@ list(APPEND OX_FORMATS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tiff_tags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_exif.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_page_setup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_page_plan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_strips.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_tiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_block_decode.cpp

@@ -58,8 +58,8 @@ void TTIFFReaderContext::UndoPredictor(uint8_t* Row, int64_t RowBytes, int32_t W
 }
 
 TTIFFReaderContext::TRowResult TTIFFReaderContext::DecodeTIFFRow(int32_t Row, TRowDecodeState& State,
-                                                                 int64_t RowBytes, int32_t Width,
-                                                                 bool PerPlane, const uint8_t*& Out) {
+                                                                 int64_t RowBytes, int32_t Width, bool PerPlane,
+                                                                 const uint8_t*& Out, int64_t& OutBytes) {
   uint8_t* row = nullptr;
   // Room for the row and for a fax row of the block width, whichever is
   // longer (a fax page may claim more than one bit per sample).
@@ -124,11 +124,13 @@ TTIFFReaderContext::TRowResult TTIFFReaderContext::DecodeTIFFRow(int32_t Row, TR
   }
   UndoPredictor(row, RowBytes, Width, PerPlane);
   Out = row;
-  WidenSamples(State, RowBytes, Width, Out);
+  OutBytes = RowBytes;
+  WidenSamples(State, RowBytes, Width, Out, OutBytes);
   return TRowResult::Ok;
 }
 
-void TTIFFReaderContext::WidenSamples(TRowDecodeState& State, int64_t RowBytes, int32_t Width, const uint8_t*& Row) {
+void TTIFFReaderContext::WidenSamples(TRowDecodeState& State, int64_t RowBytes, int32_t Width, const uint8_t*& Row,
+                                      int64_t& Bytes) {
   const int32_t bps = BitsPerSample;
   if (bps >= 8 || bps == 1) return;
   const bool fax = Compression >= 2 && Compression <= 4;
@@ -166,6 +168,7 @@ void TTIFFReaderContext::WidenSamples(TRowDecodeState& State, int64_t RowBytes, 
     }
   }
   Row = out;
+  Bytes = count;
 }
 
 void TTIFFReaderContext::ReportRow() {
@@ -210,19 +213,20 @@ void TTIFFReaderContext::DecodeChunkyBlock(int32_t FirstRow, int32_t Rows, int32
   for (int32_t r = 0; r < Rows; ++r) {
     if (fProgress->IsAborting()) break;
     const uint8_t* row = nullptr;
-    const TRowResult res = DecodeTIFFRow(r, state, rowBytes, BlockWidth, false, row);
+    int64_t rowLength = 0;
+    const TRowResult res = DecodeTIFFRow(r, state, rowBytes, BlockWidth, false, row, rowLength);
     if (res == TRowResult::Failed) {
       fProgress->Abort();
       break;
     }
     if (res == TRowResult::NoData) break;
     if (bilevel) {
-      const int64_t n = (int64_t(BlockWidth) + 7) / 8;
+      const int64_t n = std::min((int64_t(BlockWidth) + 7) / 8, rowLength);
       for (int64_t i = 0; i < n; ++i) pixels[size_t(i)] = complement ? uint8_t(~row[i]) : row[i];
       StoreRow(X, FirstRow + r, BlockWidth, pixels.data(), nullptr);
     } else {
       std::fill(alpha.begin(), alpha.end(), uint8_t(255));
-      if (!ConvertChunkyRow(row, rowBytes, BlockWidth, pixels.data(), alpha.data())) {
+      if (!ConvertChunkyRow(row, rowLength, BlockWidth, pixels.data(), alpha.data())) {
         fConverted = false;
         break;
       }
@@ -233,7 +237,7 @@ void TTIFFReaderContext::DecodeChunkyBlock(int32_t FirstRow, int32_t Rows, int32
 }
 
 void TTIFFReaderContext::DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32_t Width,
-                                           std::vector<std::vector<uint8_t>>& Planes) {
+                                           std::vector<std::vector<uint8_t>>& Planes, int32_t X) {
   if (Rows <= 0 || Width <= 0 || Planes.empty()) return;
   const int64_t rowBytes = RowBytesFor(Width, true);
   std::vector<std::unique_ptr<TRowDecodeState>> states;
@@ -243,21 +247,23 @@ void TTIFFReaderContext::DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32
   }
   std::vector<uint8_t> pixels(size_t(int64_t(Width) * std::max(1, BytesPerPixel(fFormat))) + 8, 0);
   std::vector<const uint8_t*> rows(Planes.size());
+  std::vector<int64_t> lengths(Planes.size(), 0);
   for (int32_t r = 0; r < Rows; ++r) {
     if (fProgress->IsAborting()) return;
     for (size_t j = 0; j < Planes.size(); ++j) {
-      const TRowResult res = Planes[j].empty() ? TRowResult::NoData : DecodeTIFFRow(r, *states[j], rowBytes, Width, true, rows[j]);
+      const TRowResult res = Planes[j].empty() ? TRowResult::NoData
+                                               : DecodeTIFFRow(r, *states[j], rowBytes, Width, true, rows[j], lengths[j]);
       if (res == TRowResult::Failed) {
         fProgress->Abort();
         return;
       }
       if (res == TRowResult::NoData) return;
     }
-    if (!ConvertPlanarRow(rows, Width, pixels.data())) {
+    if (!ConvertPlanarRow(rows, lengths, Width, pixels.data())) {
       fConverted = false;
       return;
     }
-    StoreRow(0, FirstRow + r, Width, pixels.data(), nullptr);
+    StoreRow(X, FirstRow + r, Width, pixels.data(), nullptr);
     ReportRow();
   }
 }

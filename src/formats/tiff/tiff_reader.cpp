@@ -153,6 +153,9 @@ void TTIFFReaderContext::ReadStream(TOXBitmap& Bitmap, TOXStream& Stream, int32_
     Progress.Abort();
     return;
   }
+  if (!IsExifThumb || (ImageWidth > 0 && ImageHeight > 0)) {
+    if (!CheckPagePlan()) return;
+  }
   if (Preview) return;
   if (!PageIsSane()) {
     Progress.Abort();

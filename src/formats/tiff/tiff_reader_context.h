@@ -6,6 +6,7 @@
 // conversion, JPEG blocks).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,20 @@ class TTIFFReaderContext {
   void OpenEXIFDirectories(bool IsEXIFData);
   void FillEXIFParams();
 
+  // --- tiff_page_plan.cpp ---
+  // The conversions of interleaved samples into the bitmap's format.
+  enum TChunkyConversion {
+    ccNone, ccRGB8, ccRGBExtra8, ccRGBAlpha16, ccRGB16, ccRGB15, ccPalette1, ccPaletteAlpha8, ccPalette8,
+    ccGrey8, ccGreyAlpha8, ccGrey16, ccGrey12, ccCMYK, ccCIELab, ccYCbCr
+  };
+  TChunkyConversion ChunkyConversion() const;
+  // Pixels of a row that Bytes bytes of decoded (and widened) samples hold.
+  int64_t ChunkyPixelsHeld(TChunkyConversion Kind, int64_t Bytes) const;
+  bool PlanarConversionKnown() const;
+  // True when a row decoder and a conversion exist for the page; otherwise
+  // fails the read with a sentence naming what the page asks for.
+  bool CheckPagePlan();
+
   // --- tiff_page_setup.cpp ---
   bool PageIsSane() const;
   void DecideAlpha(std::unique_ptr<TOXMask>& AlphaChannelArg);
@@ -121,6 +136,11 @@ class TTIFFReaderContext {
   void DecodeTIFFTiles();
   // Reads Count bytes at StreamBase + Offset (fewer when the stream ends).
   std::vector<uint8_t> ReadBlock(int64_t Offset, int64_t Count);
+  // Pages with separate planes: block k of plane j is entry k + j * PerPlane
+  // of the offsets. Reads the blocks of every kept plane for block k.
+  std::vector<std::vector<uint8_t>> ReadPlaneGroup(const std::vector<int64_t>& Offsets,
+                                                   const std::vector<int64_t>& Counts, int64_t K, int64_t PerPlane);
+  int32_t KeptPlanes() const { return std::min(SamplesPerPixel, kTIFFMaxPlanes); }
 
   // --- tiff_block_decode.cpp ---
   int64_t RowBytesFor(int32_t Width, bool PerPlane) const;
@@ -128,10 +148,13 @@ class TTIFFReaderContext {
   // (bit order, predictor) as rows are decoded.
   void DecodeChunkyBlock(int32_t FirstRow, int32_t Rows, int32_t BlockWidth, uint8_t* Data, int64_t ByteCount,
                          int32_t X);
-  void DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32_t Width, std::vector<std::vector<uint8_t>>& Planes);
+  void DecodePlanarBlock(int32_t FirstRow, int32_t Rows, int32_t Width, std::vector<std::vector<uint8_t>>& Planes,
+                         int32_t X);
+  // Produces the row's samples in Out, OutBytes long (samples narrower
+  // than a byte widened to a byte each).
   TRowResult DecodeTIFFRow(int32_t Row, TRowDecodeState& State, int64_t RowBytes, int32_t Width, bool PerPlane,
-                           const uint8_t*& Out);
-  void WidenSamples(TRowDecodeState& State, int64_t RowBytes, int32_t Width, const uint8_t*& Row);
+                           const uint8_t*& Out, int64_t& OutBytes);
+  void WidenSamples(TRowDecodeState& State, int64_t RowBytes, int32_t Width, const uint8_t*& Row, int64_t& Bytes);
   void UndoPredictor(uint8_t* Row, int64_t RowBytes, int32_t Width, bool PerPlane) const;
   void ReportRow();
   void ReportBlock();
@@ -139,11 +162,14 @@ class TTIFFReaderContext {
   // --- tiff_sample_convert.cpp ---
   bool IsBilevel() const;
   bool BilevelComplemented() const;
-  // Converts one decoded row of Width pixels into Pixels (the bitmap's
-  // format) and Alpha (one byte per pixel, preset to 255). False when the
-  // page's samples are of a kind no conversion knows.
+  // Converts one decoded row of Width pixels, RowBytes long, into Pixels
+  // (the bitmap's format) and Alpha (one byte per pixel, preset to 255);
+  // pixels the row does not hold come out blank. False when the page's
+  // samples are of a kind no conversion knows.
   bool ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, int32_t Width, uint8_t* Pixels, uint8_t* Alpha);
-  bool ConvertPlanarRow(const std::vector<const uint8_t*>& Planes, int32_t Width, uint8_t* Pixels);
+  // The same for one row of each plane, PlaneBytes long each.
+  bool ConvertPlanarRow(const std::vector<const uint8_t*>& Planes, const std::vector<int64_t>& PlaneBytes,
+                        int32_t Width, uint8_t* Pixels);
   // Copies a converted row into the bitmap (and its alpha into the mask)
   // at (X, Y), clipped to the page.
   void StoreRow(int32_t X, int32_t Y, int32_t Width, const uint8_t* Pixels, const uint8_t* Alpha);

@@ -46,13 +46,21 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
   const TOXPixelFormat f = fFormat;
   const bool le = LittleEndian;
   const bool alpha = AlphaInUse();
-  const bool grey = pi == 0 || pi == 1;
   const TOXConvertColorFunction convert = ConvertColorFunction();
-  const bool associated = ExtraSamplesCount >= 1 && ExtraSamplesVal[0] == 1;
   std::vector<uint8_t> tmp;
-  (void)RowBytes;
+  const TChunkyConversion kind = ChunkyConversion();
+  if (kind == ccNone) return false;
+  // Only the pixels the row really holds are converted; the rest of the
+  // row shows as blank, never as bytes read past the row.
+  const int64_t held = ChunkyPixelsHeld(kind, RowBytes);
+  if (held < Width) {
+    const int64_t bpp = fFormat == ox1g ? 0 : kPixelFormatBits[fFormat] / 8;
+    const int64_t from = std::max<int64_t>(held, 0);
+    std::memset(Pixels + from * bpp, 0, size_t((Width - from) * bpp));
+    Width = int32_t(from);
+  }
 
-  if (pi == 2 && (spp == 3 || spp == 4) && bps == 8 && !(spp == 4 && alpha && associated)) {
+  if (kind == ccRGB8) {
     if (spp == 4 && alpha) {
       for (int32_t x = 0; x < Width; ++x) {
         const uint8_t* s = Row + 4 * int64_t(x);
@@ -66,7 +74,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (pi == 2 && spp >= 4 && ExtraSamplesCount >= 1 && bps == 8) {
+  if (kind == ccRGBExtra8) {
     for (int32_t x = 0; x < Width; ++x) {
       const uint8_t* s = Row + int64_t(x) * spp;
       int32_t r = s[0], g = s[1], b = s[2];
@@ -88,7 +96,41 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (pi == 2 && (spp == 3 || spp == 4) && bps == 16) {
+  if (kind == ccRGBAlpha16) {
+    // As for 8 bits: extra samples of kind 1 (associated alpha) go to the
+    // mask and the colours are taken back out of their premultiplied form;
+    // kind 2 (and a fourth sample nothing describes) goes to the mask as
+    // is. The mask keeps the high byte of the 16-bit alpha.
+    if (f != ox48RGB) tmp.resize(size_t(Width) * 6);
+    for (int32_t x = 0; x < Width; ++x) {
+      const uint8_t* s = Row + int64_t(x) * spp * 2;
+      uint32_t c[3] = {Word(s, le), Word(s + 2, le), Word(s + 4, le)};
+      for (int32_t e = 0; alpha && 3 + e < spp; ++e) {
+        const int32_t extra = e < ExtraSamplesCount ? ExtraSamplesVal[e] : (ExtraSamplesCount == 0 && e == 0 ? 2 : 0);
+        if (extra != 1 && extra != 2) continue;
+        const uint32_t a = Word(s + 6 + 2 * e, le);
+        Alpha[x] = uint8_t(a >> 8);
+        if (extra == 1) {
+          // A colour above its alpha (damaged data) is held at white.
+          const uint32_t d = std::max<uint32_t>(a, 1);
+          for (uint32_t& v : c) v = std::min<uint32_t>(65535, v * 65535u / d);
+        }
+      }
+      if (f == ox48RGB) {
+        const TRGB48 v{uint16_t(c[0]), uint16_t(c[1]), uint16_t(c[2])};
+        std::memcpy(Pixels + 6 * int64_t(x), &v, 6);
+      } else {
+        uint8_t* t = tmp.data() + 6 * int64_t(x);
+        for (int k = 0; k < 3; ++k) {
+          t[2 * k] = uint8_t(c[k]);
+          t[2 * k + 1] = uint8_t(c[k] >> 8);
+        }
+      }
+    }
+    if (f != ox48RGB) convert(tmp.data(), oxcmsRGB48, Pixels, oxcmsBGR, Width, RefParams);
+    return true;
+  }
+  if (kind == ccRGB16) {
     if (f == ox48RGB) {
       for (int32_t x = 0; x < Width; ++x) {
         const uint8_t* s = Row + int64_t(x) * spp * 2;
@@ -102,7 +144,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (pi == 2 && spp == 1 && bps == 16) {
+  if (kind == ccRGB15) {
     for (int32_t x = 0; x < Width; ++x) {
       const uint16_t w = Word(Row + 2 * int64_t(x), le);
       PutBGR(Pixels, x, uint8_t(((w >> 10) & 31) * 8), uint8_t(((w >> 5) & 31) * 8), uint8_t((w & 31) * 8));
@@ -110,7 +152,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     return true;
   }
   auto mapEntry = [&](uint32_t i) { return i < ColorMap.size() ? ColorMap[i] : TRGB{0, 0, 0}; };
-  if (pi == 3 && spp == 1 && bps == 1) {
+  if (kind == ccPalette1) {
     for (int32_t x = 0; x < Width; ++x) {
       const uint32_t i = (Row[x >> 3] >> (7 - (x & 7))) & 1;
       if (f == ox8p) {
@@ -122,7 +164,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (pi == 3 && spp == 2 && bps == 8) {
+  if (kind == ccPaletteAlpha8) {
     for (int32_t x = 0; x < Width; ++x) {
       const TRGB c = mapEntry(Row[2 * int64_t(x)]);
       std::memcpy(Pixels + 3 * int64_t(x), &c, 3);
@@ -130,7 +172,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (pi == 3 && spp == 1 && bps <= 8) {
+  if (kind == ccPalette8) {
     for (int32_t x = 0; x < Width; ++x) {
       if (f == ox8p) {
         Pixels[x] = Row[x];
@@ -141,7 +183,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (grey && spp == 1 && bps >= 2 && bps <= 8) {
+  if (kind == ccGrey8) {
     // Samples narrower than a byte were widened and scaled already.
     for (int32_t x = 0; x < Width; ++x) {
       const uint8_t v = pi == 0 ? uint8_t(255 - Row[x]) : Row[x];
@@ -152,7 +194,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (grey && spp >= 2 && bps == 8) {
+  if (kind == ccGreyAlpha8) {
     tmp.resize(size_t(Width));
     for (int32_t x = 0; x < Width; ++x) {
       tmp[size_t(x)] = Row[int64_t(x) * spp];
@@ -168,7 +210,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (grey && bps == 16) {
+  if (kind == ccGrey16) {
     const int shift = StartsWith(Software, "Look@Molli v1.1") ? 4 : 8;
     for (int32_t x = 0; x < Width; ++x) {
       uint16_t v = Word(Row + int64_t(x) * spp * 2, le);
@@ -183,7 +225,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (grey && spp == 1 && bps == 12) {
+  if (kind == ccGrey12) {
     for (int32_t x = 0; x < Width; ++x) {
       const uint8_t* s = Row + int64_t(x / 2) * 3;
       uint16_t v = (x & 1) ? uint16_t((s[1] & 0x0F) << 8 | s[2]) : uint16_t(s[0] << 4 | s[1] >> 4);
@@ -198,7 +240,7 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
     }
     return true;
   }
-  if (pi == 5 && spp >= 4 && (bps == 8 || (bps == 16 && spp == 4))) {
+  if (kind == ccCMYK) {
     tmp.resize(size_t(Width) * 4);
     for (int32_t x = 0; x < Width; ++x) {
       uint8_t* c = tmp.data() + 4 * int64_t(x);
@@ -214,12 +256,11 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
       convert(tmp.data(), oxcmsCMYK, Pixels, oxcmsBGR, Width, RefParams);
     return true;
   }
-  if (pi == 8 && spp == 3 && bps == 8) {
+  if (kind == ccCIELab) {
     convert(Row, oxcmsCIELab, Pixels, oxcmsBGR, Width, RefParams);
     return true;
   }
-  if (pi == 6 && spp == 3 && bps == 8 && YCbCrSubSampling[1] == 1 &&
-      (YCbCrSubSampling[0] == 1 || YCbCrSubSampling[0] == 2)) {
+  if (kind == ccYCbCr) {
     if (YCbCrSubSampling[0] == 1) {
       convert(Row, oxcmsYCBCR, Pixels, oxcmsBGR, Width, RefParams);
       return true;
@@ -238,13 +279,22 @@ bool TTIFFReaderContext::ConvertChunkyRow(const uint8_t* Row, int64_t RowBytes, 
   return false;
 }
 
-bool TTIFFReaderContext::ConvertPlanarRow(const std::vector<const uint8_t*>& Planes, int32_t Width,
-                                          uint8_t* Pixels) {
+bool TTIFFReaderContext::ConvertPlanarRow(const std::vector<const uint8_t*>& Planes,
+                                          const std::vector<int64_t>& PlaneBytes, int32_t Width, uint8_t* Pixels) {
   const int32_t pi = PhotometricInterpretation, spp = SamplesPerPixel, bps = BitsPerSample;
   const TOXPixelFormat f = fFormat;
   const bool le = LittleEndian;
   const TOXConvertColorFunction convert = ConvertColorFunction();
   const size_t planes = Planes.size();
+  // Only the pixels every plane's row holds are converted; the rest of the
+  // row shows as blank.
+  int64_t held = Width;
+  for (int64_t bytes : PlaneBytes) held = std::min<int64_t>(held, bytes / std::max(1, bps / 8));
+  if (held < Width) {
+    const int64_t bpp = kPixelFormatBits[f] / 8;
+    std::memset(Pixels + held * bpp, 0, size_t((Width - held) * bpp));
+    Width = int32_t(held);
+  }
   if (pi == 2 && spp == 3 && bps == 8 && planes >= 3) {
     for (int32_t x = 0; x < Width; ++x) PutBGR(Pixels, x, Planes[0][x], Planes[1][x], Planes[2][x]);
     return true;

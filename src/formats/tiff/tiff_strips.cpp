@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "formats/tiff/fill_order.h"
 #include "formats/tiff/tiff_reader_context.h"
 
 namespace ox {
@@ -72,20 +71,33 @@ void TTIFFReaderContext::DecodeTIFFStrips() {
     fProgress->Abort();
     return;
   }
-  const int32_t planes = std::min(SamplesPerPixel, kTIFFMaxPlanes);
   int64_t firstRow = 0;
   for (int64_t k = 0; k < perPlane && firstRow < ImageHeight; ++k, firstRow += RowsPerStrip) {
     if (fProgress->IsAborting()) return;
-    std::vector<std::vector<uint8_t>> data(static_cast<size_t>(planes));
-    for (int32_t j = 0; j < planes; ++j) {
-      const size_t idx = size_t(k + j * perPlane);
-      const int64_t count = idx < StripByteCounts.size() ? StripByteCounts[idx] : 0;
-      data[size_t(j)] = ReadBlock(StripOffsets[idx], count);
-      if (FillOrder == 2) TIFFReverseBits(data[size_t(j)].data(), int64_t(data[size_t(j)].size()));
-    }
+    std::vector<std::vector<uint8_t>> data = ReadPlaneGroup(StripOffsets, StripByteCounts, k, perPlane);
     const int32_t rows = int32_t(std::min<int64_t>(RowsPerStrip, ImageHeight - firstRow));
-    DecodePlanarBlock(int32_t(firstRow), rows, ImageWidth, data);
+    DecodePlanarBlock(int32_t(firstRow), rows, ImageWidth, data, 0);
   }
+}
+
+std::vector<std::vector<uint8_t>> TTIFFReaderContext::ReadPlaneGroup(const std::vector<int64_t>& Offsets,
+                                                                     const std::vector<int64_t>& Counts, int64_t K,
+                                                                     int64_t PerPlane) {
+  const int32_t planes = KeptPlanes();
+  std::vector<std::vector<uint8_t>> data(static_cast<size_t>(planes));
+  for (int32_t j = 0; j < planes; ++j) {
+    const int64_t idx = K + j * PerPlane;
+    if (idx >= int64_t(Offsets.size())) break;
+    const int64_t offset = Offsets[size_t(idx)];
+    int64_t count = idx < int64_t(Counts.size()) ? Counts[size_t(idx)] : 0;
+    // A missing count: the block runs at most to the end of the stream.
+    if (count <= 0 && offset >= 0 && offset < fStream->Size() - fStreamBase)
+      count = fStream->Size() - (fStreamBase + offset);
+    // Each row decoder applies the fill order itself, as for interleaved
+    // samples; reversing the bytes here as well would undo it.
+    data[size_t(j)] = ReadBlock(offset, count);
+  }
+  return data;
 }
 
 }  // namespace ox

@@ -1,6 +1,7 @@
 // Parameters of PNG images.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace ox {
 
 struct TPNGParams {
   bool PNG_Interlaced = false;
+  // Writing: zlib level of the image data, 0 (stored) to 9 (smallest).
+  int32_t PNG_Compression = 6;
   // Background colour from the bKGD chunk; a file without one leaves the
   // previous value, as every field a reader does not set.
   TRGB PNG_Background{0, 0, 0};

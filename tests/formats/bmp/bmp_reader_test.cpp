@@ -641,3 +641,81 @@ TEST(BmpReader, HeaderOnlyOfAHugeImageAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------- bitmaps without "BM"
+
+// A .dib saved from the clipboard starts with its info header; asked for a
+// bitmap, the reader takes such data as a bitmap without its file header.
+struct HeaderlessCase {
+  const char* name;
+  uint32_t headerSize;
+  uint16_t bitCount;
+};
+void PrintTo(const HeaderlessCase& c, std::ostream* os) { *os << c.name; }
+
+class BmpHeaderless : public testing::TestWithParam<HeaderlessCase> {};
+
+TEST_P(BmpHeaderless, InfoHeaderFirstIsReadAsABitmap) {
+  const HeaderlessCase c = GetParam();
+  BmpSpec s;
+  s.fileHeader = false;
+  s.headerSize = c.headerSize;
+  s.width = 2;
+  s.height = 2;
+  s.bitCount = c.bitCount;
+  if (c.bitCount == 8) {
+    s.palette = DistinctPalette(4);
+    s.pixels = PackRows({{1, 2}, {3, 0}}, 8);  // bottom row first
+  } else {
+    s.pixels = PackRows({{0x010203, 0x040506}, {0x0A0B0C, 0x0D0E0F}}, 24);
+  }
+  BmpLoad l;
+  l.Run(BuildBmp(s));
+  ASSERT_FALSE(l.aborting);
+  ASSERT_EQ(l.bitmap.Width(), 2);
+  ASSERT_EQ(l.bitmap.Height(), 2);
+  if (c.bitCount == 8) {
+    const std::vector<TRGB> pal = DistinctPalette(4);
+    EXPECT_EQ(l.bitmap.Pixels_ox24RGB(0, 1), pal[1]);
+    EXPECT_EQ(l.bitmap.Pixels_ox24RGB(1, 1), pal[2]);
+    EXPECT_EQ(l.bitmap.Pixels_ox24RGB(0, 0), pal[3]);
+  } else {
+    EXPECT_EQ(l.bitmap.Pixels_ox24RGB(1, 1), Rgb(4, 5, 6));
+    EXPECT_EQ(l.bitmap.Pixels_ox24RGB(0, 0), Rgb(0x0A, 0x0B, 0x0C));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmp, BmpHeaderless,
+                         testing::Values(HeaderlessCase{"Windows_24bit", 40, 24}, HeaderlessCase{"Windows_8bit", 40, 8},
+                                         HeaderlessCase{"OS2Core_24bit", 12, 24}, HeaderlessCase{"V4_24bit", 108, 24},
+                                         HeaderlessCase{"V5_8bit", 124, 8}));
+
+// Data that is neither "BM" nor a believable info header is still refused.
+TEST(BmpReader, NeitherSignatureNorInfoHeaderIsRefused) {
+  const struct {
+    const char* what;
+    uint32_t headerSize;
+    uint16_t planes;
+    uint16_t bitCount;
+  } cases[] = {
+      {"unknown header size", 41, 1, 24},
+      {"no plane", 40, 0, 24},
+      {"bit count 7", 40, 1, 7},
+  };
+  for (const auto& c : cases) {
+    BmpSpec s;
+    s.fileHeader = false;
+    s.headerSize = c.headerSize;
+    s.planes = c.planes;
+    s.bitCount = c.bitCount;
+    s.pixels = std::vector<uint8_t>(4, 0);
+    BmpLoad l;
+    l.Run(BuildBmp(s));
+    EXPECT_TRUE(l.aborting) << c.what;
+    EXPECT_TRUE(l.bitmap.IsEmpty()) << c.what;
+  }
+}
+
+}  // namespace

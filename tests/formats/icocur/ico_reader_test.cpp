@@ -216,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"zero bytes: the header's size", 0, 0, 20, 40, 20, 20},
                     SizeCase{"zero bytes read as 256 by the header", 0, 0, 256, 512, 256, 256},
                     SizeCase{"a plausible header wins over a wrong entry width", 16, 16, 24, 48, 24, 24},
-                    SizeCase{"entry height with the entry's width", 8, 4, 8, 16, 8, 4}));
+                    SizeCase{"entry height with the entry's width", 8, 4, 8, 16, 8, 4},
+                    // The header's size wins over an entry that disagrees in
+                    // height alone: the stored rows are the header's.
+                    SizeCase{"entry taller than the header", 8, 8, 8, 8, 8, 4},
+                    SizeCase{"entry shorter than the header", 16, 16, 16, 64, 16, 32},
+                    SizeCase{"entry of another width and height", 32, 32, 16, 24, 16, 12}));
 
 // A header claiming an absurd size loses to the entry: the file's rows are
 // the entry's.

@@ -8,6 +8,7 @@
 #include "formats/library/library_startup.h"
 #include "io/builtin_readers.h"
 #include "io/builtin_writers.h"
+#include "io/file_format_registry.h"
 
 namespace ox {
 namespace {
@@ -31,8 +32,15 @@ TEST(LibraryRegistration, StartUpRegistersTheBuiltInReaders) {
 
 TEST(LibraryRegistration, StartUpRegistersTheBuiltInWriters) {
   OXInitializeLibrary();
-  const std::set<int32_t> expected{};
+  // JPEG, BMP, PNG, PNM.
+  const std::set<int32_t> expected{3, 5, 8, 12};
   EXPECT_EQ(RegisteredTypes([](int32_t t) { return BuiltinWriter(t) != nullptr; }), expected);
+  // The registry offers exactly these for writing.
+  EXPECT_EQ(RegisteredTypes([](int32_t t) {
+              const TOXFileFormatInfo* info = FileFormatInfo(t);
+              return info && info->WriteFunction != nullptr;
+            }),
+            expected);
 }
 
 }  // namespace

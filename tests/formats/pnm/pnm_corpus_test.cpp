@@ -21,14 +21,9 @@ ReferenceRule RuleFor(const std::string& path) {
     // byte: they differ by at most 1.
     rule.maxAbsDiff = 1;
   } else if (path == "pnm/tetons_maxval100.ppm") {
-    // Binary colour samples are kept as they are, not rescaled from the
-    // maximum value 100; the reference rescales them. Rescale ours the same
-    // way before comparing (rounding may differ by 1).
+    // Samples of maximum value 100 are stretched to 0..255 with netpbm's
+    // rounding; the reference may round the other way.
     rule.maxAbsDiff = 1;
-    rule.adjust = [](oxtest::RgbaImage& img) {
-      for (size_t i = 0; i < img.pixels.size(); ++i)
-        if (i % 4 != 3) img.pixels[i] = uint8_t(std::lround(img.pixels[i] * 255.0 / 100.0));
-    };
   }
   return rule;
 }

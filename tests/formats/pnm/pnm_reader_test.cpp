@@ -40,6 +40,8 @@ TEST(PnmReader, RawBitmapZerosAreWhiteAndSetBitsBlack) {
   EXPECT_EQ(oxtest::DrawBits(run->Bitmap), rows);
 }
 
+// Samples of a maximum value below 255 are stretched to 0..255 and rounded
+// as netpbm rounds: (v * 255 + M / 2) / M.
 TEST(PnmReader, RawGreyScalesFromTheMaximumValue) {
   const struct {
     int64_t maxval;
@@ -47,7 +49,8 @@ TEST(PnmReader, RawGreyScalesFromTheMaximumValue) {
     uint8_t expected;
   } cases[] = {
       {15, 15, 255}, {15, 7, 119},   {15, 0, 0},      {255, 0, 0},     {255, 77, 77}, {255, 255, 255},
-      {100, 100, 255}, {100, 50, 127}, {1, 1, 255},     {2, 1, 127},
+      {100, 100, 255}, {100, 50, 128}, {1, 1, 255},     {2, 1, 128},     {31, 1, 8},    {31, 16, 132},
+      {6, 1, 43},
       {15, 200, 255},  // above the maximum: clamped, not wrapped
   };
   for (const auto& c : cases) {
@@ -59,12 +62,21 @@ TEST(PnmReader, RawGreyScalesFromTheMaximumValue) {
   }
 }
 
-TEST(PnmReader, RawColourKeepsSamplesUnscaledAndStoresBlueGreenRed) {
+TEST(PnmReader, RawColourScalesSmallMaximumValuesAndStoresBlueGreenRed) {
   auto run = Read(oxtest::PnmRaw(6, 2, 1, 100, {100, 50, 1, 10, 20, 30}));
   EXPECT_FALSE(run->Aborting);
   ASSERT_EQ(run->Bitmap.PixelFormat(), ox::ox24RGB);
-  EXPECT_EQ(run->Bitmap.Pixels_ox24RGB(0, 0), Rgb(100, 50, 1));
-  EXPECT_EQ(run->Bitmap.Pixels_ox24RGB(1, 0), Rgb(10, 20, 30));
+  EXPECT_EQ(run->Bitmap.Pixels_ox24RGB(0, 0), Rgb(255, 128, 3));
+  EXPECT_EQ(run->Bitmap.Pixels_ox24RGB(1, 0), Rgb(26, 51, 77));
+
+  // 5-bit colour: 31 is full, 0 stays 0, 15 rounds to 123.
+  auto five = Read(oxtest::PnmRaw(6, 1, 1, 31, {31, 0, 15}));
+  EXPECT_FALSE(five->Aborting);
+  EXPECT_EQ(five->Bitmap.Pixels_ox24RGB(0, 0), Rgb(255, 0, 123));
+
+  // 255 keeps the bytes as they are.
+  auto full = Read(oxtest::PnmRaw(6, 1, 1, 255, {1, 128, 254}));
+  EXPECT_EQ(full->Bitmap.Pixels_ox24RGB(0, 0), Rgb(1, 128, 254));
 }
 
 TEST(PnmReader, PlainGreyAndColourScaleEachSample) {
@@ -72,6 +84,12 @@ TEST(PnmReader, PlainGreyAndColourScaleEachSample) {
   EXPECT_FALSE(grey->Aborting);
   EXPECT_EQ(grey->Bitmap.Pixels_ox24RGB(1, 0), Rgb(119, 119, 119));
   EXPECT_EQ(grey->Bitmap.Pixels_ox24RGB(2, 0), Rgb(255, 255, 255));
+
+  // Rounded, not truncated: 1 of 6 is 42.5 and becomes 43.
+  auto sixths = Read(oxtest::PnmPlain(3, 2, 1, 6, {1, 3, 5, 6, 0, 2}));
+  EXPECT_FALSE(sixths->Aborting);
+  EXPECT_EQ(sixths->Bitmap.Pixels_ox24RGB(0, 0), Rgb(43, 128, 213));
+  EXPECT_EQ(sixths->Bitmap.Pixels_ox24RGB(1, 0), Rgb(255, 0, 85));
 
   auto colour = Read(oxtest::PnmPlain(3, 2, 1, 255, {255, 0, 10, 1, 2, 3}, 4));
   EXPECT_FALSE(colour->Aborting);

@@ -17,11 +17,6 @@ ReferenceRule RuleFor(const std::string& path) {
     // 5-bit colour-map channels are shifted left (31 gives 248); the
     // reference scales them to the full range (31 gives 255).
     rule.maxAbsDiff = 7;
-  } else if (path == "tga/200x32_la_bl_raw.tga") {
-    // 16-bit pixels are 5-5-5 colour for us whatever the image type; the
-    // reference reads this type-3 file as grey plus alpha. Only the load
-    // itself is checked.
-    rule.skip = true;
   }
   return rule;
 }

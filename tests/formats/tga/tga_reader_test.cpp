@@ -262,6 +262,36 @@ TEST(TgaReader, GreyImagesRawAndEncoded) {
   }
 }
 
+// Grey pixels of 16 bits are a grey byte followed by an alpha byte.
+TEST(TgaReader, SixteenBitGreyIsGreyAndAlpha) {
+  for (uint8_t type : {3, 11}) {
+    SCOPED_TRACE(type == 3 ? "raw" : "run-length encoded");
+    const TgaBytes units = {0, 255, 100, 128, 200, 0, 255, 255};
+    TgaFile f = TrueColour(2, 2, type == 11 ? oxtest::TgaRle(units, 2) : units);
+    f.imageType = type;
+    f.depth = 16;
+    auto run = Read(f);
+    EXPECT_FALSE(run->Aborting);
+    EXPECT_TRUE(run->Params.TGA_GrayLevel);
+    EXPECT_EQ(run->Params.BitsPerSample, 8);
+    EXPECT_EQ(run->Params.SamplesPerPixel, 2);
+    EXPECT_EQ(Pixels(run->Bitmap), (std::vector<std::vector<ox::TRGB>>{{Rgb(0, 0, 0), Rgb(100, 100, 100)},
+                                                                         {Rgb(200, 200, 200), Rgb(255, 255, 255)}}));
+    ASSERT_TRUE(run->Alpha);
+    EXPECT_EQ(run->Alpha->Pixels_ox8(0, 0), 255);
+    EXPECT_EQ(run->Alpha->Pixels_ox8(1, 0), 128);
+    EXPECT_EQ(run->Alpha->Pixels_ox8(0, 1), 0);
+    EXPECT_EQ(run->Alpha->Pixels_ox8(1, 1), 255);
+  }
+  // 16-bit true colour stays 5-5-5 without alpha.
+  TgaFile colour = TrueColour(1, 1, {0xFF, 0x7F});
+  colour.depth = 16;
+  auto run = Read(colour);
+  EXPECT_FALSE(run->Aborting);
+  EXPECT_EQ(run->Bitmap.Pixels_ox24RGB(0, 0), Rgb(248, 248, 248));
+  EXPECT_FALSE(run->Alpha);
+}
+
 TEST(TgaReader, OneBitImagesCopyBytesAndMirrorBits) {
   const struct {
     uint8_t type;

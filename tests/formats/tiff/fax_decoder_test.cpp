@@ -250,7 +250,9 @@ TEST(FaxDecoder, GarbageGivesDefinedRowsInsideTheData) {
 
 // The changes-list entry points (used by the strip decoder) decode exactly
 // what the row-of-bits ones do, damaged data included: same rows, same
-// positions, and a changes list that matches the row.
+// positions, and a changes list that matches the row. The one difference:
+// a changes list keeps zero-length runs, which a row of bits cannot show,
+// so the two are compared on rows whose reference has none.
 std::vector<int32_t> ChangesOfPicture(const Bytes& row, int width) {
   std::vector<int32_t> changes;
   bool black = false;
@@ -262,8 +264,34 @@ std::vector<int32_t> ChangesOfPicture(const Bytes& row, int width) {
   return changes;
 }
 
+// The list up to its sentinels, checked for order, parity and sentinels.
+std::vector<int32_t> ListOf(const std::vector<int32_t>& changes, int width) {
+  size_t n = 0;
+  while (n < changes.size() && changes[n] < width) ++n;
+  if (n % 2 && n < changes.size() && changes[n] == width) ++n;  // a row ending black
+  EXPECT_EQ(n % 2, 0u);
+  for (size_t i = 1; i < n; ++i) EXPECT_LE(changes[i - 1], changes[i]);
+  for (int i = 0; i < ox::kFaxChangeSentinels; ++i) EXPECT_EQ(changes[n + size_t(i)], width);
+  return std::vector<int32_t>(changes.begin(), changes.begin() + int64_t(n));
+}
+
+// What a list shows as pixels: coincident entries cancel.
+std::vector<int32_t> Visible(const std::vector<int32_t>& list) {
+  std::vector<int32_t> out;
+  for (int32_t v : list) {
+    if (!out.empty() && out.back() == v)
+      out.pop_back();
+    else
+      out.push_back(v);
+  }
+  return out;
+}
+
+bool HasZeroLengthRuns(const std::vector<int32_t>& list) { return Visible(list) != list; }
+
 TEST(FaxDecoder, ChangesEntryPointsMatchTheRowEntryPoints) {
   std::mt19937 rng(777);
+  int compared = 0;
   for (int trial = 0; trial < 300; ++trial) {
     Bytes data(size_t(rng() % 400));
     const int kind = trial % 4;
@@ -279,28 +307,33 @@ TEST(FaxDecoder, ChangesEntryPointsMatchTheRowEntryPoints) {
     Bytes row(bytes), ref(bytes, 0xFF), row2(bytes, 0x55), row1(bytes), row1c(bytes, 0x55);
     std::vector<int32_t> refChanges(size_t(ox::FaxChangesCapacity(width)), width);
     std::vector<int32_t> changes(refChanges.size(), -7);
-    int64_t p = 0, pc = 0;
+    int64_t p = 0;
     for (int r = 0; r < 25; ++r) {
+      const bool plainReference = !HasZeroLengthRuns(ListOf(refChanges, width));
       const int64_t n = ox::DecodeFaxRow2D(row.data(), data.data(), int64_t(data.size()), width, ref.data(), p,
                                            fillOrder, g3);
       const int64_t nc = ox::DecodeFaxRow2DChanges(row2.data(), data.data(), int64_t(data.size()), width,
-                                                   refChanges.data(), changes.data(), pc, fillOrder, g3);
-      ASSERT_EQ(nc, n) << "trial " << trial << " row " << r;
-      ASSERT_EQ(row2, row) << "trial " << trial << " row " << r;
-      const std::vector<int32_t> expected = ChangesOfPicture(row, width);
-      ASSERT_EQ(std::vector<int32_t>(changes.begin(), changes.begin() + int64_t(expected.size())), expected);
-      for (int i = 0; i < ox::kFaxChangeSentinels; ++i) ASSERT_EQ(changes[expected.size() + size_t(i)], width);
+                                                   refChanges.data(), changes.data(), p, fillOrder, g3);
+      if (plainReference) {
+        ++compared;
+        ASSERT_EQ(nc, n) << "trial " << trial << " row " << r;
+        ASSERT_EQ(row2, row) << "trial " << trial << " row " << r;
+      }
+      ASSERT_EQ(Visible(ListOf(changes, width)), ChangesOfPicture(row2, width)) << "trial " << trial << " row " << r;
       refChanges.swap(changes);
-      p = n;
-      pc = nc;
+      ref = row2;  // both go on from the changes-list decode
+      p = nc;
 
       const int64_t m = ox::DecodeFaxRow1D(row1.data(), data.data(), int64_t(data.size()), width, p, fillOrder);
       const int64_t mc = ox::DecodeFaxRow1DChanges(row1c.data(), data.data(), int64_t(data.size()), width,
                                                    changes.data(), p, fillOrder);
       ASSERT_EQ(mc, m);
       ASSERT_EQ(row1c, row1);
+      ASSERT_EQ(Visible(ListOf(changes, width)), ChangesOfPicture(row1c, width));
     }
   }
+  // Most rows have a plain reference; the comparison must not be vacuous.
+  EXPECT_GT(compared, 300 * 25 / 2);
 }
 
 TEST(FaxDecoder, VerticalModeBackwardsOverlapsEarlierRunsInBothEntryPoints) {

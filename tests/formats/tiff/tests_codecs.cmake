@@ -12,5 +12,6 @@ list(APPEND OX_FORMATS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/fax_code_tables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fax_decoder_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fax_round_trip_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fax_zero_runs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_codecs_corpus_test.cpp
 )

@@ -6,6 +6,8 @@ list(APPEND OX_FORMATS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tiff_ojpeg_tables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_reader_bilevel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_reader_corpus_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_reader_planar_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_reader_plan_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_reader_samples_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiff_reader_structure_test.cpp
 )

@@ -42,6 +42,13 @@ const SampleCase kSampleCases[] = {
      [](TiffBuilder& b) { b.Add(338, 3, {2}); }},
     {"RGBA_associated_unpremultiplied", 8, 4, 2, {64, 0, 128, 128}, 1, false, ox::ox24RGB, {255, 0, 127},
      [](TiffBuilder& b) { b.Add(338, 3, {1}); }},
+    // Red 0x4000, green 0, blue 0x8000 premultiplied by alpha 0x8000.
+    {"RGBA16_associated_unpremultiplied", 16, 4, 2, {0x00, 0x40, 0x00, 0x00, 0x00, 0x80, 0x00, 0x80}, 1, false,
+     ox::ox24RGB, {255, 0, 127}, [](TiffBuilder& b) { b.Add(338, 3, {1}); }},
+    {"RGBA16_unassociated", 16, 4, 2, {0x00, 0x40, 0x00, 0x00, 0x00, 0x80, 0x00, 0x80}, 1, false, ox::ox24RGB,
+     {128, 0, 64}, [](TiffBuilder& b) { b.Add(338, 3, {2}); }},
+    {"RGBA16_associated_big_endian", 16, 4, 2, {0x40, 0x00, 0x00, 0x00, 0x80, 0x00, 0x80, 0x00}, 1, false,
+     ox::ox24RGB, {255, 0, 127}, [](TiffBuilder& b) { b.Add(338, 3, {1}); }, true},
     {"RGB16_to_48RGB", 16, 3, 2, {1, 2, 3, 4, 5, 6}, 1, true, ox::ox48RGB, {1, 2, 3, 4, 5, 6}},
     {"RGB16_to_24RGB", 16, 3, 2, {1, 2, 3, 4, 5, 6}, 1, false, ox::ox24RGB, {6, 4, 2}},
     {"RGB15", 16, 1, 2, {0x1F, 0x7C}, 1, false, ox::ox24RGB, {248, 0, 248}},
@@ -86,6 +93,30 @@ TEST(TiffSamplesAlpha, UnassociatedAlphaGoesToTheMask) {
   ASSERT_TRUE(l.mask);
   EXPECT_EQ(l.mask->GetPixel(0, 0), 40);
   EXPECT_EQ(l.mask->GetPixel(1, 0), 255);
+}
+
+// 16-bit alpha reaches the mask (its high byte), associated or not, and
+// an opaque pixel keeps its colour.
+TEST(TiffSamplesAlpha, SixteenBitAlphaGoesToTheMask) {
+  for (uint64_t kind : {1u, 2u}) {
+    SCOPED_TRACE(kind == 1 ? "associated" : "unassociated");
+    TiffPage page{[=](TiffBuilder& b) {
+                    PageTags(b, 2, 1, 16, 4, 2, 1);
+                    b.Add(338, 3, {kind});
+                  },
+                  {{0x00, 0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 0x40,  // alpha 0x4000
+                    0x00, 0x10, 0x00, 0x20, 0x00, 0x30, 0xFF, 0xFF}}};  // opaque
+    TiffLoad l;
+    l.Run(BuildTiffFile({page}));
+    ASSERT_FALSE(l.aborting);
+    ASSERT_TRUE(l.mask);
+    EXPECT_EQ(l.mask->GetPixel(0, 0), 0x40);
+    EXPECT_EQ(l.mask->GetPixel(1, 0), 255);
+    EXPECT_EQ(l.bitmap.Pixels_ox24RGB(1, 0), (ox::TRGB{0x30, 0x20, 0x10}));
+    // Associated: 0x1000 / 0x4000 of full scale is 0x3FFF, high byte 0x3F.
+    EXPECT_EQ(l.bitmap.Pixels_ox24RGB(0, 0),
+              kind == 1 ? (ox::TRGB{0xBF, 0x7F, 0x3F}) : (ox::TRGB{0x30, 0x20, 0x10}));
+  }
 }
 
 TEST(TiffSamplesPalette, ColourMapsOfEightAndSixteenBits) {

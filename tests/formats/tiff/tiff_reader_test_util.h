@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/library/library_startup.h"
@@ -88,6 +89,7 @@ struct TiffLoad {
   ox::TIOParams params;
   std::unique_ptr<ox::TOXMask> mask;
   bool aborting = false;
+  std::string error;  // the reason a failed read gives
   int32_t numi = 0;
   std::vector<int> progress;
 
@@ -97,6 +99,7 @@ struct TiffLoad {
     ox::TOXMemoryStream stream(file);
     ox::TProgressRec rec;
     rec.Aborting = &aborting;
+    rec.ErrorText = &error;
     rec.fOnProgress = [this](ox::TOXObject*, int per) { progress.push_back(per); };
     ox::TIFFReadStream(bitmap, stream, numi, nullptr, false, exifThumb, false, true, mask, preview, rec, params);
   }

@@ -1,0 +1,2 @@
+# The PBM/PGM/PPM/PAM writer.
+list(APPEND OX_FORMATS_SOURCES ${CMAKE_CURRENT_LIST_DIR}/pnm_writer.cpp)
