@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := build-essential cmake ninja-build pkg-config \
             zlib1g-dev libpng-dev libjpeg62-turbo-dev liblcms2-dev \
             libcurl4-openssl-dev qt6-base-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev
+            libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
 # Only the benchmarks measure against these peers (Leptonica for despeck,
 # libtiff for fax decoding); the product never links them.
 BENCH_PACKAGES := libleptonica-dev libtiff-dev

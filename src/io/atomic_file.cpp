@@ -79,6 +79,10 @@ TOXAtomicFile::TOXAtomicFile(const std::string& Target) {
   struct stat st {};
   if (stat(fTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw EOXWriteError("\"" + Target + "\" is a folder");
+  // Renaming would replace a write-protected file as long as its folder is
+  // writable; a save must respect the protection like any other writer.
+  if (access(fTarget.c_str(), F_OK) == 0 && access(fTarget.c_str(), W_OK) != 0 && errno == EACCES)
+    throw EOXWriteError(WriteFailureText(EACCES, "\"" + Target + "\" is write-protected"));
   // A hidden name of the same stem, cut so that the whole stays within the
   // file system's name limit; mkostemp creates it with O_EXCL and 0600.
   if (base.size() > 200) base.resize(200);
@@ -115,9 +119,9 @@ void TOXAtomicFile::Commit() {
   mode_t mode = 0644;
   if (stat(fTarget.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Only root may give a file away; an ordinary user keeps owning it.
-    }
+    // Only root may give a file away; an ordinary user keeps owning the
+    // new file, which must then not inherit set-id bits meant for another.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) mode &= 0777;
   }
   if (fchmod(fd, mode) != 0) throw EOXWriteError(WriteFailureText(errno, "cannot set the permissions of the file"));
   // Data first, name second: after a crash the target is either the old

@@ -16,7 +16,9 @@ class TOXAtomicFile {
  public:
   // Creates the temporary file (exclusively, owner-only) in the target's
   // folder. A target that is a symbolic link is replaced through the link:
-  // the new file goes beside the file the link points to. Throws
+  // the new file goes beside the file the link points to. A target the
+  // caller may not write is refused, although renaming could replace it.
+  // Throws
   // EOXWriteError naming the reason ("the disk is full", "permission
   // denied: ...") when no file can be created there.
   explicit TOXAtomicFile(const std::string& Target);

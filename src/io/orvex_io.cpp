@@ -34,19 +34,57 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
   return true;
 }
 
+// Where a stream header puts the image data: DataStart -1 when the stream
+// holds no header, DataLength -1 when the header gives no length (the data
+// then runs to the end of the stream).
+struct TStreamBlock {
+  int64_t DataStart = -1;
+  int64_t DataLength = -1;
+};
+
 // Reads a stream header when the stream holds one at its position and
-// answers the length of the image data it announces; otherwise puts the
-// stream back and answers -1.
-int64_t ReadStreamHeader(TOXStream& Stream, int32_t FileType) {
+// answers where the image data lies; otherwise puts the stream back.
+// PCX data may also come behind a short header of "PCX" and a zero byte,
+// which gives no length.
+TStreamBlock ReadStreamHeader(TOXStream& Stream, int32_t FileType) {
   const char* sig = StreamHeaderSignature(FileType);
-  if (!sig) return -1;
+  if (!sig) return {};
   const int64_t start = Stream.Position();
   uint8_t head[kStreamHeaderSize];
-  if (Stream.Read(head, kStreamHeaderSize) == kStreamHeaderSize && std::memcmp(head, sig, 4) == 0 && head[4] == 0)
-    return int64_t(head[8]) | (int64_t(head[9]) << 8) | (int64_t(head[10]) << 16) | (int64_t(head[11]) << 24);
+  const int64_t got = Stream.Read(head, kStreamHeaderSize);
+  if (got == kStreamHeaderSize && std::memcmp(head, sig, 4) == 0 && head[4] == 0)
+    return {start + kStreamHeaderSize,
+            int64_t(head[8]) | (int64_t(head[9]) << 8) | (int64_t(head[10]) << 16) | (int64_t(head[11]) << 24)};
+  if (FileType == 4 && got >= 4 && std::memcmp(head, "PCX", 4) == 0) {
+    Stream.Seek(start + 4, soBeginning);
+    return {start + 4, -1};
+  }
   Stream.Seek(start, soBeginning);
-  return -1;
+  return {};
 }
+
+// The caller's stream cut at the end of the data a stream header announces,
+// positions unchanged: the reader cannot take what follows the image for
+// part of it (a PCX palette is the last bytes of its data).
+class TDataWindowStream : public TOXStream {
+ public:
+  TDataWindowStream(TOXStream& Source, int64_t End) : fSource(Source), fEnd(End) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    const int64_t room = fEnd - fSource.Position();
+    return room <= 0 ? 0 : fSource.Read(buffer, std::min(count, room));
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t offset, TOXSeekOrigin origin) override {
+    if (origin == soEnd) return fSource.Seek(Size() + offset, soBeginning);
+    return fSource.Seek(offset, origin);
+  }
+  int64_t Size() override { return std::min(fSource.Size(), fEnd); }
+  bool SetSize(int64_t) override { return false; }
+
+ private:
+  TOXStream& fSource;
+  int64_t fEnd;
+};
 
 }  // namespace
 
@@ -180,16 +218,20 @@ bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinR
     fParams->ResetInfo();
     fTarget.Bitmap()->RemoveAlphaChannel(false);
     // Stream headers are looked for only on callers' streams.
-    int64_t headerStart = -1, dataLength = -1;
-    if (FromCallerStream && (Reader.AlwaysStreamHeader || (Reader.HonoursStreamHeaders && fStreamHeaders))) {
-      headerStart = Stream.Position();
-      dataLength = ReadStreamHeader(Stream, FileType);
+    TStreamBlock block;
+    if (FromCallerStream && (Reader.AlwaysStreamHeader || (Reader.HonoursStreamHeaders && fStreamHeaders)))
+      block = ReadStreamHeader(Stream, FileType);
+    const int64_t dataEnd = block.DataLength >= 0 ? block.DataStart + block.DataLength : -1;
+    if (dataEnd >= 0) {
+      TDataWindowStream window(Stream, dataEnd);
+      Reader.Read(window, *fTarget.Bitmap(), *fParams, progress, false, mask);
+    } else {
+      Reader.Read(Stream, *fTarget.Bitmap(), *fParams, progress, false, mask);
     }
-    Reader.Read(Stream, *fTarget.Bitmap(), *fParams, progress, false, mask);
     ApplyDefaultDpi();
     // A recognised header tells where the image data ends: leave the stream
     // there, ready for whatever follows.
-    if (dataLength >= 0) Stream.Seek(headerStart + kStreamHeaderSize + dataLength, soBeginning);
+    if (dataEnd >= 0) Stream.Seek(dataEnd, soBeginning);
     if (mask) {
       TOXBitmap* alpha = fTarget.Bitmap()->AlphaChannel();
       if (alpha && !alpha->IsEmpty() && !mask->IsEmpty()) {

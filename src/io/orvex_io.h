@@ -128,7 +128,7 @@ class TOrvexIO : public TOXObject {
   // flushed to the disk; on failure the target keeps its old content and no
   // temporary file remains. Saving over the file the image came from is
   // safe. After a successful file save Params.FileName and FileType name
-  // the new file.
+  // the new file, and SaveToFile clears the image's modified flag.
   //
   // FileType 0 chooses the format by the file name's extension through the
   // registry.

@@ -45,7 +45,10 @@ void PutLE32(uint8_t* p, uint32_t v) {
 
 bool TOrvexIO::SaveToFile(const std::string& FileName, int32_t FileType) {
   CheckHaveBitmap();
-  return SavePages(&FileName, nullptr, {fTarget.Bitmap()}, FileType);
+  const bool saved = SavePages(&FileName, nullptr, {fTarget.Bitmap()}, FileType);
+  // The image now matches a file: nothing is left to lose.
+  if (saved) ClearModified();
+  return saved;
 }
 
 bool TOrvexIO::SaveToFilePages(const std::string& FileName, const std::vector<TOXBitmap*>& Pages,

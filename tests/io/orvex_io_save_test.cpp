@@ -118,7 +118,9 @@ class SaveTest : public ::testing::Test {
 TEST_F(SaveTest, ExtensionChoosesTheWriterAndParamsNameTheNewFile) {
   const std::string path = dir.Path() + "out.TGA";
   io.Params().SetDpi(150);
+  io.OXBitmap()->SetModified(true);
   ASSERT_TRUE(io.SaveToFile(path)) << io.LastError();
+  EXPECT_FALSE(io.OXBitmap()->Modified()) << "the image matches the file now";
   EXPECT_EQ(ReadText(path), "PAGE 4 3 150\n");
   EXPECT_EQ(io.LastError(), "");
   EXPECT_FALSE(io.Aborting());
@@ -195,7 +197,9 @@ TEST_F(SaveTest, WriterFailureLeavesTheOldFileAndNoTemporary) {
   WriteText(path, "old content");
   gScript.Payload = 100000;
   gScript.FailAfterData = true;
+  io.OXBitmap()->SetModified(true);
   EXPECT_FALSE(io.SaveToFile(path));
+  EXPECT_TRUE(io.OXBitmap()->Modified()) << "nothing was saved";
   EXPECT_EQ(io.LastError(), "the stand-in writer gave up");
   EXPECT_EQ(ReadText(path), "old content");
   EXPECT_EQ(EntriesIn(dir.Path()), 1);
@@ -303,22 +307,54 @@ ChildSave SaveInChild(const std::string& path, const std::function<bool()>& prep
   return {message[0] == '1', message.substr(1)};
 }
 
+// Root passes any permission check, so these saves run under another
+// identity in a child process; an ordinary user runs them as is. The test
+// folder is opened for passing through meanwhile, so that only the
+// permission under test can stop the save.
+bool AsSomeoneElse() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
+struct PassThrough {
+  explicit PassThrough(const std::string& folder) : Folder(folder) { chmod(Folder.c_str(), 0711); }
+  ~PassThrough() { chmod(Folder.c_str(), 0700); }
+  std::string Folder;
+};
+
 TEST_F(SaveTest, UnwritableFolderIsPermissionDenied) {
-  // Root passes any permission check, so the save runs under another
-  // identity in a child process; an ordinary user only needs the folder
-  // made read-only.
+  PassThrough open(dir.Path());
   const std::string folder = dir.Path() + "locked";
   ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
   const std::string target = folder + "/out.tga";
   WriteText(target, "old");
   ASSERT_EQ(chmod(target.c_str(), 0666), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-  const ChildSave r = SaveInChild(target, [] { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); });
+  const ChildSave r = SaveInChild(target, AsSomeoneElse);
   EXPECT_FALSE(r.Saved);
-  EXPECT_EQ(r.Reason.rfind("permission denied", 0), 0u) << r.Reason;
+  EXPECT_EQ(r.Reason, "permission denied: cannot create a file in \"" + folder + "\"");
   EXPECT_EQ(ReadText(target), "old");
   EXPECT_EQ(EntriesIn(folder), 1) << "no temporary file";
   chmod(folder.c_str(), 0755);
+  unlink(target.c_str());
+  rmdir(folder.c_str());
+}
+
+TEST_F(SaveTest, WriteProtectedTargetIsNotReplaced) {
+  PassThrough open(dir.Path());
+  const std::string folder = dir.Path() + "open";
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string target = folder + "/out.tga";
+  WriteText(target, "old");
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  const ChildSave r = SaveInChild(target, AsSomeoneElse);
+  EXPECT_FALSE(r.Saved);
+  EXPECT_EQ(r.Reason, "permission denied: \"" + target + "\" is write-protected");
+  EXPECT_EQ(ReadText(target), "old");
+  EXPECT_EQ(EntriesIn(folder), 1) << "no temporary file";
+  // The same save from someone who may write there goes through.
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+  const ChildSave ok = SaveInChild(target, AsSomeoneElse);
+  EXPECT_TRUE(ok.Saved) << ok.Reason;
+  EXPECT_EQ(ReadText(target), "PAGE 4 3 300\n");
   unlink(target.c_str());
   rmdir(folder.c_str());
 }

@@ -243,7 +243,8 @@ TEST(DespeckTool, UnwritableOutputFailsWithOne) {
   oxtest::WriteFileBytes(in, oxtest::PbmRaw(SpeckPage()));
   const ToolRun r = RunTool({"convert", in, dir.Path() + "no-such-dir/out.png"});
   EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Err.find("Cannot create file"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("cannot write \"" + dir.Path() + "no-such-dir/out.png\""), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("does not exist"), std::string::npos) << r.Err;
 }
 
 TEST(DespeckTool, NoProgressLineWhenStderrIsNoTerminal) {

@@ -21,6 +21,16 @@ namespace {
 
 constexpr size_t kOutputBufferSize = 1 << 16;
 
+// libjpeg-turbo takes the bitmap's own blue, green, red order and saves a
+// swap of every pixel; plain libjpeg gets red, green, blue rows.
+#ifdef JCS_EXTENSIONS
+constexpr J_COLOR_SPACE kJPEGBgr = JCS_EXT_BGR;
+constexpr TOXRowLayout kColourLayout = oxrlBgr8;
+#else
+constexpr J_COLOR_SPACE kJPEGBgr = JCS_RGB;
+constexpr TOXRowLayout kColourLayout = oxrlRgb8;
+#endif
+
 // libjpeg reports a fatal error through error_exit, which must not return;
 // it longjmps back into EncodeRows. Everything the jump skips is libjpeg's
 // own C code, and this record is plain data.
@@ -117,7 +127,7 @@ bool EncodeRows(const TJPEGJob& job) {
   c.image_width = JDIMENSION(rows.Width());
   c.image_height = JDIMENSION(rows.Height());
   c.input_components = grey ? 1 : 3;
-  c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  c.in_color_space = grey ? JCS_GRAYSCALE : rows.Layout() == oxrlBgr8 ? kJPEGBgr : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, std::clamp<int>(p.JPEG_Quality, 1, 100), TRUE);
   SetSampling(c, p.JPEG_CromaSubsampling);
@@ -157,7 +167,7 @@ struct TJPEGCompressGuard {
 void JPEGWriteStream(TOXStream& Stream, const std::vector<TOXBitmap*>& Pages, TIOParams& IOParams,
                      TProgressRec& Progress) {
   if (Pages.empty() || !Pages.front()) throw EOXWriteError("there is no image to save");
-  TOXPageRows rows(*Pages.front(), {oxrlGrey8, oxrlRgb8}, oxrlRgb8);
+  TOXPageRows rows(*Pages.front(), {oxrlGrey8, kColourLayout}, kColourLayout);
   if (rows.Width() > JPEG_MAX_DIMENSION || rows.Height() > JPEG_MAX_DIMENSION)
     throw EOXWriteError("JPEG cannot hold an image larger than " + std::to_string(JPEG_MAX_DIMENSION) +
                         " pixels a side");

@@ -3,6 +3,8 @@
 #include "formats/bmp/bmp_reader.h"
 #include "formats/icocur/ico_reader.h"
 #include "formats/jpeg/jpeg_reader.h"
+#include "formats/pcx/dcx_reader.h"
+#include "formats/pcx/pcx_reader.h"
 #include "formats/png/png_reader.h"
 #include "formats/pnm/pnm_reader.h"
 #include "formats/pnm/wbmp_reader.h"
@@ -19,6 +21,8 @@ void RegisterBuiltinReaders() {
   RegisterBuiltinReader(1, {&TIFFReadBuiltin, true, false, false, true});
   // JPEG stream loads always look for their header.
   RegisterBuiltinReader(3, {&ReadJPEGStream, false, true});
+  // PCX honours stream headers.
+  RegisterBuiltinReader(4, {&PCXReadBuiltin, true});
   RegisterBuiltinReader(5, {&BMPReadStream});
   RegisterBuiltinReader(6, {&ICOReadStream});
   RegisterBuiltinReader(7, {&CURReadStream});
@@ -27,6 +31,7 @@ void RegisterBuiltinReaders() {
   RegisterBuiltinReader(12, {&PXMReadStream});
   // WBMP loads leave out the resolution adjustment.
   RegisterBuiltinReader(16, {&WBMPReadStream, false, false, true});
+  RegisterBuiltinReader(19, {&DCXReadBuiltin});
 }
 
 }  // namespace ox

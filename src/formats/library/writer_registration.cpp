@@ -4,14 +4,15 @@
 #include "formats/jpeg/jpeg_writer.h"
 #include "formats/png/png_writer.h"
 #include "formats/pnm/pnm_writer.h"
+#include "formats/tiff/tiff_writer.h"
 #include "io/builtin_writers.h"
 #include "io/file_format_registry.h"
 
 namespace ox {
 
 void RegisterBuiltinWriters() {
-  // Each writer joins here as it arrives, one line a format:
-  //   RegisterBuiltinWriter(ioTIFF, {&TIFFWriteStream, true});
+  // One line a format; TIFF takes every page it is given.
+  RegisterBuiltinWriter(ioTIFF, {&TIFFWriteStream, true});
   RegisterBuiltinWriter(ioJPEG, {&JPEGWriteStream});
   RegisterBuiltinWriter(ioBMP, {&BMPWriteStream});
   RegisterBuiltinWriter(ioPNG, {&PNGWriteStream});

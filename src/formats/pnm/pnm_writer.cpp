@@ -24,8 +24,9 @@ std::optional<TPNMKind> KindFromName(const std::string& FileName) {
   return std::nullopt;
 }
 
+// Only kinds our own reader loads back: PAM is written when asked for by
+// name, never chosen for a page, so an alpha channel is dropped here.
 TPNMKind KindFromPage(TOXBitmap& page) {
-  if (page.HasAlphaChannel() && !page.AlphaChannelOpt()->IsEmpty()) return TPNMKind::PAM;
   switch (page.PixelFormat()) {
     case ox1g: return TPNMKind::PBM;
     case ox8g:

@@ -25,9 +25,14 @@ bool HasRowDecoder(int32_t compression) {
 
 bool UsesPredictor(int32_t compression) { return compression == 5 || compression == 8 || compression == 32946; }
 
+// "3 samples of 8 bits", "1 sample of 1 bit".
+std::string Samples(int32_t spp, int32_t bps) {
+  return std::to_string(spp) + (spp == 1 ? " sample" : " samples") + " of " + std::to_string(bps) +
+         (bps == 1 ? " bit" : " bits");
+}
+
 std::string Layout(int32_t photometric, int32_t spp, int32_t bps) {
-  return "photometric interpretation " + std::to_string(photometric) + " with " + std::to_string(spp) +
-         (spp == 1 ? " sample" : " samples") + " of " + std::to_string(bps) + (bps == 1 ? " bit" : " bits");
+  return "photometric interpretation " + std::to_string(photometric) + " with " + Samples(spp, bps);
 }
 
 }  // namespace
@@ -104,16 +109,13 @@ bool TTIFFReaderContext::CheckPagePlan() {
   if (!HasRowDecoder(Compression))
     return refuse("TIFF compression " + std::to_string(Compression) + " is not supported");
   if (IsFax(Compression) && (spp != 1 || bps != 1))
-    return refuse("a fax-coded TIFF page has one sample of 1 bit per pixel; this one claims " +
-                  std::to_string(spp) + (spp == 1 ? " sample" : " samples") + " of " + std::to_string(bps) +
-                  (bps == 1 ? " bit" : " bits"));
+    return refuse("a fax-coded TIFF page has one sample of 1 bit per pixel; this one claims " + Samples(spp, bps));
   if (UsesPredictor(Compression) && Predictor != 1) {
     const int32_t samples = planar ? 1 : spp;
     const bool known = Predictor == 2 && (bps == 8 || (bps == 16 && (samples == 1 || samples == 3)));
     if (!known)
       return refuse("TIFF predictor " + std::to_string(Predictor) + " is not supported for " +
-                    std::to_string(samples) + (samples == 1 ? " sample" : " samples") + " of " +
-                    std::to_string(bps) + " bits per pixel");
+                    Samples(samples, bps) + " per pixel");
   }
   if (IsBilevel()) return true;
   if (planar) {

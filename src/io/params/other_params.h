@@ -18,6 +18,7 @@ struct TOtherFormatParams {
   bool GIF_Interlaced = false;
   std::vector<std::string> GIF_Comments;
   // PCX / DCX
+  int32_t PCX_Version = 5;
   int32_t PCX_Compression = 1;
   int32_t DCX_ImageIndex = 0;
   // JPEG 2000, camera raw

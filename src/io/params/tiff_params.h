@@ -14,6 +14,10 @@ namespace ox {
 // TIFF_Compression. The ordinals are shared with the file-type description
 // (" Uncompressed" .. " Deflate"), so they must not move.
 enum TIOTIFFCompression : int32_t {
+  // Saving only: Group 4 for 1-bit pages, LZW for all others. Parameters
+  // start with it, so an image that did not come from a TIFF is saved
+  // compressed; a TIFF page read reports its own compression instead.
+  ioTIFF_AUTO = -1,
   ioTIFF_UNCOMPRESSED = 0,  // 1
   ioTIFF_CCITT1D = 1,       // 2, Modified Huffman
   ioTIFF_G3FAX1D = 2,       // 3, one-dimensional rows
@@ -61,7 +65,8 @@ struct TTIFFParams {
   TTIFFLZWDecompFunc TIFF_LZWDecompFunc = nullptr;
 
   // What the page says about itself.
-  int32_t TIFF_Compression = ioTIFF_UNCOMPRESSED;        // TIOTIFFCompression
+  // What the page was compressed with; on saving, what to compress with.
+  int32_t TIFF_Compression = ioTIFF_AUTO;                // TIOTIFFCompression
   int32_t TIFF_PhotometInterpret = ioTIFF_RGB;           // TIOTIFFPhotometInterpret
   int32_t TIFF_PlanarConf = 1;
   int32_t TIFF_FillOrder = 1;
@@ -72,6 +77,9 @@ struct TTIFFParams {
   int32_t TIFF_PageNumber = -1;
   int32_t TIFF_PageCount = -1;
   int32_t TIFF_ByteOrder = ioLittleEndian;               // TIOByteOrder
+  // The page came from a BigTIFF file; on saving, write BigTIFF even when
+  // the file would fit the classic layout (which becomes BigTIFF anyway
+  // when it would pass 4 GiB).
   bool TIFF_BigTIFF = false;
   std::string TIFF_DocumentName;
   std::string TIFF_ImageDescription;

@@ -104,7 +104,8 @@ std::vector<BadCase> BadCases() {
     {
       oxtest::IconDib d = Square(8, 3);
       d.headerWidth = -5;
-      c.push_back({k + "negative header width", oxtest::BuildIco(OneIcon(d)), kind, true});
+      // No size at all: the entry's 8 x 8, which the stored rows have, stands.
+      c.push_back({k + "negative header width", oxtest::BuildIco(OneIcon(d)), kind, false});
     }
     {
       oxtest::IconDib d = Square(8, 3);

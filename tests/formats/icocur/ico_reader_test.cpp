@@ -205,8 +205,11 @@ TEST_P(IcoSizes, EntryAndHeader) {
   oxtest::IcoLoad l;
   l.Run(oxtest::BuildIco(f));
   ASSERT_FALSE(l.aborting);
-  EXPECT_EQ(l.params.Width, c.width);
-  EXPECT_EQ(l.params.Height, c.height);
+  // Stop on a wrong size: the pixel below lies outside a smaller bitmap.
+  ASSERT_EQ(l.params.Width, c.width);
+  ASSERT_EQ(l.params.Height, c.height);
+  ASSERT_EQ(l.bitmap.Width(), c.width);
+  ASSERT_EQ(l.bitmap.Height(), c.height);
   EXPECT_EQ(oxtest::ShownColour(l.bitmap, c.width - 1, c.height - 1), Grey(7));
 }
 

@@ -24,17 +24,18 @@ std::set<int32_t> RegisteredTypes(Lookup lookup) {
 
 TEST(LibraryRegistration, StartUpRegistersTheBuiltInReaders) {
   OXInitializeLibrary();
-  // TIFF, JPEG, BMP, ICO, CUR, PNG, TGA, PNM, WBMP.
-  const std::set<int32_t> expected{1, 3, 5, 6, 7, 8, 11, 12, 16};
+  // TIFF, JPEG, PCX, BMP, ICO, CUR, PNG, TGA, PNM, WBMP, DCX.
+  const std::set<int32_t> expected{1, 3, 4, 5, 6, 7, 8, 11, 12, 16, 19};
   EXPECT_EQ(RegisteredTypes([](int32_t t) { return BuiltinReader(t) != nullptr; }), expected);
   for (int32_t type : expected) EXPECT_NE(BuiltinReader(type)->Read, nullptr) << type;
 }
 
 TEST(LibraryRegistration, StartUpRegistersTheBuiltInWriters) {
   OXInitializeLibrary();
-  // JPEG, BMP, PNG, PNM.
-  const std::set<int32_t> expected{3, 5, 8, 12};
+  // TIFF (all pages), JPEG, BMP, PNG, PNM.
+  const std::set<int32_t> expected{1, 3, 5, 8, 12};
   EXPECT_EQ(RegisteredTypes([](int32_t t) { return BuiltinWriter(t) != nullptr; }), expected);
+  EXPECT_TRUE(BuiltinWriter(1)->MultiPage);
   // The registry offers exactly these for writing.
   EXPECT_EQ(RegisteredTypes([](int32_t t) {
               const TOXFileFormatInfo* info = FileFormatInfo(t);

@@ -185,6 +185,8 @@ TEST(PngWriter, PaletteGrowsToCoverEveryIndexUsed) {
   TOXBitmap bmp(3, 1, ox8p);
   bmp.SetPalette(0, TRGB{1, 2, 3});
   bmp.SetPaletteUsed(1);
+  bmp.SetPixels_ox8(0, 0, 0);
+  bmp.SetPixels_ox8(1, 0, 0);
   bmp.SetPixels_ox8(2, 0, 9);
   const DecodedPng d = WriteAndDecode(bmp);
   EXPECT_EQ(d.ColorType, PNG_COLOR_TYPE_PALETTE);

@@ -167,6 +167,8 @@ TEST(PnmWriter, LargeImageGoesThroughTheBufferWhole) {
   EXPECT_EQ(p.Raster[at + 2], uint8_t(999));
 }
 
+// Alpha does not pick PAM: every kind chosen for a page is one the PNM
+// reader loads back.
 TEST(PnmWriter, WithoutAKindByNameThePageDecides) {
   TOXBitmap bilevel(3, 1, ox1g), grey(3, 1, ox8g), grey16(3, 1, ox16g), colour(3, 1, ox24RGB), palette(3, 1, ox8p);
   TOXBitmap alpha(3, 1, ox8g);
@@ -176,7 +178,7 @@ TEST(PnmWriter, WithoutAKindByNameThePageDecides) {
     int magic;
     const char* tuple;
   } cases[] = {{&bilevel, 4, ""},  {&grey, 5, ""},    {&grey16, 5, ""},
-               {&colour, 6, ""},   {&palette, 6, ""}, {&alpha, 7, "GRAYSCALE_ALPHA"}};
+               {&colour, 6, ""},   {&palette, 6, ""}, {&alpha, 5, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.magic);
     const ParsedPnm p = WriteAndParse(*c.page, PnmKind::ByPage);

@@ -1,0 +1,49 @@
+// Turns the coded data of a PCX image into rows, one at a time: the plane
+// lines of a row are decoded and assembled into either a bilevel row (the
+// bytes as stored, a set bit white) or a row of blue, green, red pixels.
+// Plain memory in and out, so the reader and the fuzz target share it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/pcx/pcx_header.h"
+#include "formats/pcx/pcx_plane_decoder.h"
+#include "image/types.h"
+
+namespace ox {
+
+// The header's 16-colour palette as blue, green, red entries.
+void PCXHeaderPalette(const TPCXHeader& h, TRGB* out16);
+// 768 bytes of red, green, blue triples as 256 blue, green, red entries.
+void PCXPalette256(const uint8_t* raw768, TRGB* out256);
+
+class TPCXImageDecoder {
+ public:
+  // Header: accepted by PCXHeaderRefusal. Palette256: the 256 colours of
+  // an 8-bit image (unused otherwise, may be null then).
+  TPCXImageDecoder(const TPCXHeader& Header, const uint8_t* Data, int64_t Size, const TRGB* Palette256);
+
+  bool Bilevel() const { return fLayout == pcxMono; }
+  // Bytes DecodeRow writes: the width in whole bytes for bilevel rows,
+  // three bytes a pixel otherwise.
+  int64_t RowBytes() const { return fRowBytes; }
+  // Decodes the next row into Row (RowBytes bytes).
+  void DecodeRow(uint8_t* Row);
+  // The data ended before the rows decoded so far were complete.
+  bool RanShort() const { return fPlanes.RanShort(); }
+
+ private:
+  TPCXLayout fLayout;
+  int64_t fWidth;
+  int64_t fBytesPerLine;
+  int fPlaneCount;
+  int64_t fRowBytes;
+  TPCXPlaneDecoder fPlanes;
+  TRGB fHeaderPalette[16];
+  TRGB fPalette[256] = {};
+  // One buffer a plane; a line cut short keeps what it held before.
+  std::vector<uint8_t> fLines;
+};
+
+}  // namespace ox
