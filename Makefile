@@ -5,10 +5,11 @@
 BUILD_ROOT ?= build
 JOBS ?= $(shell nproc)
 
-# Packages the product and its tests build against.
+# Packages the product and its tests build against (fonts-wine: the
+# metric-compatible Tahoma the window was laid out with).
 PACKAGES := build-essential cmake ninja-build pkg-config \
             zlib1g-dev libpng-dev libjpeg62-turbo-dev liblcms2-dev \
-            libcurl4-openssl-dev qt6-base-dev \
+            libcurl4-openssl-dev qt6-base-dev fonts-wine \
             libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
 # Only the benchmarks measure against these peers (Leptonica for despeck,
 # libtiff for fax decoding); the product never links them.

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "image/bitmap.h"
+#include "view/core/bit_span_count.h"
 #include "view/core/render.h"
 #include "view/core/view_frame.h"
 #include "view/core/viewport.h"
@@ -252,6 +253,16 @@ class SummaryReporter : public TimingReporter {
       }
     }
     std::printf("Qt/ours > 1: ours faster (wall time). Goals: rfNone frames < 10 ms; filtered fit frame <= Qt smooth.\n");
+    // The window draws reduced bilevel pages through the filtered path once
+    // the view is still: that frame must come within 60 ms.
+    const Times fit = Get("ours/fit/rfFastLinear");
+    // On a shared machine the wall time also counts other people's work:
+    // both are judged.
+    if (fit.n)
+      std::printf("Filtered fit frame %.2f ms wall / %.2f ms CPU, goal < 60 ms: wall %s, CPU %s; bit counts with %s\n",
+                  fit.wall, fit.cpu, fit.wall < 60.0 ? "met" : "MISSED", fit.cpu < 60.0 ? "met" : "MISSED",
+                  ox::render_detail::TBitSpanCounter::UsesHardwareCount() ? "the POPCNT instruction"
+                                                                        : "portable arithmetic");
     std::fflush(stdout);
   }
 

@@ -57,6 +57,9 @@ class TOrvexProc : public TOXObject {
   int32_t UndoLimit() const { return fUndoLimit; }
   void SetUndoLimit(int32_t v) { fUndoLimit = v; }
   int32_t MViewIndex() const { return fMViewIndex; }
+  // The image (page) of a multi-image document the component works on now;
+  // recorded with every snapshot it saves.
+  void SetMViewIndex(int32_t v) { fMViewIndex = v; }
 
   const TOXProgressEvent& OnProgress() const { return fOnProgress; }
   void SetOnProgress(TOXProgressEvent e) { fOnProgress = std::move(e); }

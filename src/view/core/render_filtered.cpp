@@ -24,11 +24,10 @@ void DrawFiltered(TOXBitmap& S, TOXBitmap& D, const TRenderGeometry& g, TResampl
   TOXBitmap temp;
   bool ok;
   if (S.PixelFormat() == ox1g) {
-    const TBitImage bits = LoadBits(rect);
     if (!IsProjectionFilter(filter) && !alpha && g.dxDst <= g.dxSrc)
-      ok = StoreImage(BoxAverage1Bit(bits, g.dxDst, g.dyDst), temp, true);
+      ok = StoreImage(BoxAverage1BitRect(rect, g.dxDst, g.dyDst), temp, true);
     else
-      ok = Resample1Bit(bits, g.dxDst, g.dyDst, filter, temp, threads);
+      ok = Resample1Bit(LoadBits(rect), g.dxDst, g.dyDst, filter, temp, threads);
   } else {
     ok = ResampleGeneral(rect, g.dxDst, g.dyDst, filter, temp, threads);
   }

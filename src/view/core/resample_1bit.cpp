@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/bitmap.h"
+#include "view/core/bit_span_count.h"
 #include "view/core/render_math.h"
 #include "view/core/resample_kernel.h"
 #include "view/core/resample_source.h"
@@ -63,21 +64,22 @@ void BoxWindow(int32_t srcSize, int32_t dstSize, int32_t i, bool rows, int32_t& 
   if (last < first) last = first;
 }
 
-TImage8 BoxAverage1Bit(const TBitImage& src, int32_t W, int32_t H) {
-  if (src.Empty() || W <= 0 || H <= 0) return {};
+namespace {
+
+// The reduction over any source of rows: Row(y) gives the row's words.
+template <typename RowWords>
+TImage8 BoxAverageRows(int32_t srcW, int32_t srcH, int32_t W, int32_t H, RowWords rowWords) {
   TImage8 out(W, H, 1);
   std::vector<int32_t> c0(static_cast<size_t>(W)), c1(static_cast<size_t>(W));
-  for (int32_t i = 0; i < W; ++i) BoxWindow(src.width, W, i, false, c0[size_t(i)], c1[size_t(i)]);
+  for (int32_t i = 0; i < W; ++i) BoxWindow(srcW, W, i, false, c0[size_t(i)], c1[size_t(i)]);
   std::vector<int64_t> counts(static_cast<size_t>(W));
-  TBitPrefix prefix;
+  TBitSpanCounter counter;
+  const int64_t nWords = (int64_t(srcW) + 63) / 64;
   for (int32_t j = 0; j < H; ++j) {
     int32_t r0, r1;
-    BoxWindow(src.height, H, j, true, r0, r1);
+    BoxWindow(srcH, H, j, true, r0, r1);
     std::fill(counts.begin(), counts.end(), 0);
-    for (int32_t r = r0; r <= r1; ++r) {
-      prefix.Build(src.Row(r), src.rowBytes);
-      for (int32_t i = 0; i < W; ++i) counts[size_t(i)] += prefix.Count(c0[size_t(i)], c1[size_t(i)]);
-    }
+    for (int32_t r = r0; r <= r1; ++r) counter.AddSpans(rowWords(r), nWords, c0.data(), c1.data(), W, counts.data());
     uint8_t* d = out.Row(j);
     const int64_t rowsIn = r1 - r0 + 1;
     for (int32_t i = 0; i < W; ++i) {
@@ -86,6 +88,42 @@ TImage8 BoxAverage1Bit(const TBitImage& src, int32_t W, int32_t H) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+TImage8 BoxAverage1Bit(const TBitImage& src, int32_t W, int32_t H) {
+  if (src.Empty() || W <= 0 || H <= 0) return {};
+  std::vector<uint64_t> words;
+  return BoxAverageRows(src.width, src.height, W, H, [&](int32_t r) {
+    PackRowWords(src.Row(r), src.rowBytes, 0, src.width, words);
+    return words.data();
+  });
+}
+
+TImage8 BoxAverage1BitRect(const TSourceRect& rect, int32_t W, int32_t H) {
+  TOXBitmap* S = rect.bitmap;
+  if (!S || S->PixelFormat() != ox1g || rect.width <= 0 || rect.height <= 0 || W <= 0 || H <= 0) return {};
+  if (rect.x < 0 || rect.y < 0 || int64_t(rect.x) + rect.width > S->Width() ||
+      int64_t(rect.y) + rect.height > S->Height())
+    return {};
+  const int64_t rowBytes = (int64_t(S->Width()) + 7) / 8;
+  std::vector<uint64_t> words;
+  // Rows are read one at a time, so file-stored images work too; the row
+  // shared by two neighbouring windows is packed once.
+  int32_t packed = -1;
+  return BoxAverageRows(rect.width, rect.height, W, H, [&](int32_t r) {
+    if (r != packed) {
+      const uint8_t* row = S->ScanLine(rect.y + r);
+      if (row) {
+        PackRowWords(row, rowBytes, rect.x, rect.width, words);
+      } else {
+        words.assign(size_t((int64_t(rect.width) + 63) / 64), 0);
+      }
+      packed = r;
+    }
+    return words.data();
+  });
 }
 
 TImage8 Bilinear1Bit(const TBitImage& src, int32_t W, int32_t H) {

@@ -23,6 +23,11 @@ void BoxWindow(int32_t srcSize, int32_t dstSize, int32_t i, bool rows, int32_t& 
 // Each destination pixel is (255 x set bits in its window) div (pixels in
 // the window). One grey channel.
 TImage8 BoxAverage1Bit(const TBitImage& src, int32_t W, int32_t H);
+// The same straight from a rectangle of an ox1g bitmap, a row at a time,
+// without copying the rectangle first (an empty image for other formats or
+// a rectangle outside the bitmap).
+struct TSourceRect;
+TImage8 BoxAverage1BitRect(const TSourceRect& rect, int32_t W, int32_t H);
 
 // Bilinear interpolation of the bit values 0 and 255 in fixed point
 // (fraction x 131072, shifted right by 17): horizontal then vertical pass.

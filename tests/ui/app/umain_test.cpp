@@ -2,6 +2,7 @@
 // description, the four handlers, and a real load and despeck through the
 // window with the open dialog replaced.
 #include "ui/app/umain.h"
+#include "ui/app/main_window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,98 +29,7 @@
 namespace {
 
 using namespace ox;
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationName("Despeck Demo");
-    OXInitializeLibrary();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// A bilevel BMP from rows of '#' (black) and '.' (white).
-std::vector<uint8_t> BilevelBmp(const std::vector<std::string>& picture) {
-  oxtest::BmpSpec s;
-  s.width = int32_t(picture.front().size());
-  s.height = -int32_t(picture.size());  // top-down rows
-  s.bitCount = 1;
-  s.palette = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
-  std::vector<std::vector<uint32_t>> rows;
-  for (const std::string& line : picture) {
-    std::vector<uint32_t> row;
-    for (char c : line) row.push_back(c == '#' ? 0 : 1);
-    rows.push_back(row);
-  }
-  s.pixels = oxtest::PackRows(rows, 1);
-  return oxtest::BuildBmp(s);
-}
-
-// The picture of an ox1g image, '#' for black.
-std::vector<std::string> Picture(TOXBitmap& b) {
-  std::vector<std::string> out;
-  for (int32_t y = 0; y < b.Height(); ++y) {
-    std::string line;
-    for (int32_t x = 0; x < b.Width(); ++x) line += b.Pixels_ox1g(x, y) ? '.' : '#';
-    out.push_back(line);
-  }
-  return out;
-}
-
-class MainWindowTest : public ::testing::Test {
- protected:
-  MainWindowTest() {
-    form_ = std::make_unique<TForm1>();
-    form_->OpenDialog = [this](TOrvexIO& IO, const TOXOpenDialogArgs& Args) {
-      ++dialogs_;
-      dialogIO_ = &IO;
-      dialogArgs_ = Args;
-      return chosen_;
-    };
-    form_->ShowError = [this](const std::string& m) { errors_.push_back(m); };
-  }
-  ~MainWindowTest() override {
-    form_.reset();
-    for (const std::string& f : files_) std::remove(f.c_str());
-  }
-
-  std::string Write(const std::string& name, const std::vector<uint8_t>& data) {
-    const std::string path = temp_.Path() + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    files_.push_back(path);
-    return path;
-  }
-
-  void Show() {
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-  }
-
-  // Opens `path` through the "Open..." button.
-  void Open(const std::string& path) {
-    chosen_ = path;
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
-  }
-
-  oxtest::TempDirGuard temp_;
-  std::vector<std::string> files_;
-  std::unique_ptr<TForm1> form_;
-  std::string chosen_;
-  int dialogs_ = 0;
-  TOrvexIO* dialogIO_ = nullptr;
-  TOXOpenDialogArgs dialogArgs_;
-  std::vector<std::string> errors_;
-};
+using namespace oxtest;
 
 TEST_F(MainWindowTest, WindowAsStored) {
   Show();
@@ -136,13 +46,22 @@ TEST_F(MainWindowTest, ControlsGeometryAndTexts) {
   TForm1& f = *form_;
   EXPECT_EQ(f.Panel1->geometry(), QRect(0, 0, 854, 41));
   EXPECT_EQ(f.Panel1->frameShape(), QFrame::NoFrame);
-  EXPECT_EQ(f.Label1->geometry(), QRect(177, 14, 48, 13));
+  // Text controls keep their place and grow only when their text needs it.
+  EXPECT_EQ(f.Label1->pos(), QPoint(177, 14));
+  EXPECT_GE(f.Label1->width(), 48);
+  EXPECT_GE(f.Label1->width(), f.Label1->fontMetrics().horizontalAdvance(f.Label1->text()));
   EXPECT_EQ(f.Label1->text(), "Pixel Size:");
-  EXPECT_EQ(f.lblProgress->geometry(), QRect(760, 17, 52, 13));
+  EXPECT_EQ(f.lblProgress->pos(), QPoint(760, 17));
+  EXPECT_GE(f.lblProgress->width(), 52);
   EXPECT_EQ(f.lblProgress->text(), "lblProgress");
   EXPECT_TRUE(f.lblProgress->isHidden());
   EXPECT_EQ(f.Button1->geometry(), QRect(12, 9, 75, 25));
   EXPECT_EQ(f.Button1->text(), "Open...");
+  // "Save..." sits between "Open..." and "Pixel Size:", as large as "Open...".
+  EXPECT_EQ(f.btnSave->geometry(), QRect(93, 9, 75, 25));
+  EXPECT_EQ(f.btnSave->text(), "Save...");
+  EXPECT_LT(f.btnSave->geometry().right(), f.Label1->x());
+  EXPECT_GT(f.btnSave->x(), f.Button1->geometry().right());
   EXPECT_EQ(f.Edit1->geometry(), QRect(230, 11, 55, 21));
   EXPECT_EQ(f.Edit1->text(), "5");
   EXPECT_EQ(f.TrackBar1->geometry(), QRect(289, 10, 120, 35));
@@ -151,15 +70,18 @@ TEST_F(MainWindowTest, ControlsGeometryAndTexts) {
   EXPECT_EQ(f.TrackBar1->value(), 5);
   EXPECT_EQ(f.TrackBar1->singleStep(), 10);
   EXPECT_EQ(f.TrackBar1->orientation(), Qt::Horizontal);
-  EXPECT_EQ(f.chkDiagonal->geometry(), QRect(440, 16, 129, 17));
+  EXPECT_EQ(f.chkDiagonal->pos(), QPoint(440, 16));
+  EXPECT_EQ(f.chkDiagonal->height(), 17);
+  EXPECT_GE(f.chkDiagonal->width(), 129);
+  EXPECT_GE(f.chkDiagonal->width(), f.chkDiagonal->sizeHint().width());
   EXPECT_EQ(f.chkDiagonal->text(), "Check Diagonally too");
   EXPECT_TRUE(f.chkDiagonal->isChecked());
   EXPECT_EQ(f.Button2->geometry(), QRect(575, 10, 130, 25));
   EXPECT_EQ(f.Button2->text(), "Despeck");
   EXPECT_EQ(f.OrvexView1->geometry(), QRect(0, 41, 854, 567));
   // The first eight lie on the panel.
-  for (QWidget* w : std::initializer_list<QWidget*>{f.Label1, f.lblProgress, f.Button1, f.Edit1, f.TrackBar1,
-                                                    f.chkDiagonal, f.Button2})
+  for (QWidget* w : std::initializer_list<QWidget*>{f.Label1, f.lblProgress, f.Button1, f.btnSave, f.Edit1,
+                                                    f.TrackBar1, f.chkDiagonal, f.Button2})
     EXPECT_EQ(w->parentWidget(), f.Panel1) << w->objectName().toStdString();
   EXPECT_EQ(f.OrvexView1->parentWidget(), &f);
 }
@@ -189,9 +111,10 @@ TEST_F(MainWindowTest, TabOrder) {
     if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
     w = w->nextInFocusChain();
   } while (w != f.Button1 && chain.size() < 20);
-  const std::vector<QWidget*> expected = {f.Button1, f.Edit1, f.TrackBar1, f.chkDiagonal, f.Button2, f.OrvexView1};
+  const std::vector<QWidget*> expected = {f.Button1, f.btnSave, f.Edit1, f.TrackBar1, f.chkDiagonal, f.Button2,
+                                          f.OrvexView1};
   ASSERT_GE(chain.size(), expected.size());
-  EXPECT_EQ(std::vector<QWidget*>(chain.begin(), chain.begin() + 6), expected);
+  EXPECT_EQ(std::vector<QWidget*>(chain.begin(), chain.begin() + 7), expected);
 }
 
 TEST_F(MainWindowTest, CancelledDialogStillLoadsAndSavesAnUndoSnapshot) {
@@ -237,7 +160,8 @@ TEST_F(MainWindowTest, CancelledDialogStillLoadsAndSavesAnUndoSnapshot) {
   saved.clear();
   Open("");
   EXPECT_EQ(saved, std::vector<TOXUndoSource>{oxuImage});
-  EXPECT_EQ(proc.UndoCount(), 1);
+  // The store keeps more than one snapshot: the load's and this one.
+  EXPECT_EQ(proc.UndoCount(), 2);
   EXPECT_EQ(proc.RedoCount(), 1);
   EXPECT_EQ(v.OXBitmap().Width(), 2);
   EXPECT_TRUE(errors_.empty());
@@ -321,8 +245,8 @@ TEST_F(MainWindowTest, DespeckThroughTheWindow) {
   EXPECT_EQ(shown[shown.size() - 3], "105%");
   EXPECT_EQ(shown[shown.size() - 2], "100%");
   EXPECT_EQ(shown.back(), "hidden");
-  // The operation's own snapshot replaced the one of the load.
-  EXPECT_EQ(proc.UndoCount(), 1);
+  // The operation's own snapshot joins the one of the load.
+  EXPECT_EQ(proc.UndoCount(), 2);
   EXPECT_EQ(proc.UndoCaptions(0), "Despeck");
   EXPECT_TRUE(errors_.empty());
 }
@@ -382,9 +306,7 @@ PbmPage ReadPbm(const std::string& path) {
 }
 
 // Where a grabbed window shows the view's client pixel (x, y).
-QPoint InWindow(TForm1& f, int32_t x, int32_t y) {
-  return f.OrvexView1->viewport()->mapTo(&f, QPoint(x, y));
-}
+
 
 // Compares the grabbed window with the view's bitmap at every Step-th client
 // pixel (mapped through the view's conversion); counts the samples of each
@@ -451,6 +373,13 @@ TEST_F(MainWindowTest, CorpusPageOpenedThroughTheDialogIsShownAndDespecked) {
     }
   EXPECT_EQ(differ, 0);
   EXPECT_GT(blackBefore, 0);
+
+  // The page opens whole, fitted into the view; at 100 % each screen pixel
+  // is one page pixel.
+  EXPECT_LT(v.Zoom(), 100);
+  EXPECT_LE(int(b.Height() * v.Zoom() / 100), v.ClientHeight());
+  v.SetZoom(100);
+  v.SetViewXY(0, 0);
 
   // The view shows it: the page's top left corner is blank paper, so look
   // where the text is (the first black pixel of the page, with some room).
