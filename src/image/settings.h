@@ -6,6 +6,7 @@
 
 #include "image/image_limits.h"
 #include "image/messages.h"
+#include "image/stream.h"
 
 namespace ox {
 
@@ -18,6 +19,15 @@ namespace ox {
 // Returns the buffer whose first LineSize bytes are the row, or nullptr.
 using TTIFFLZWDecompFunc = uint8_t* (*)(const uint8_t* CompBuf, int64_t CompSize, int64_t LineSize,
                                         void*& Id, int32_t FillOrder);
+
+// A GIF LZW decompressor. Stream stands at the image data's minimum code
+// size byte; the function decodes the colour indices of a Width x Height
+// frame into FData (Width * Height bytes, rows top to bottom, interlaced
+// rows put in their place) and leaves the stream after the image data.
+// Data it cannot decode at all leaves the stream where it stood, which the
+// reader takes as a refusal. Positions it never writes keep their content.
+using TGIFLZWDecompFunc = void (*)(TOXStream& Stream, int32_t Height, int32_t Width, bool Interlaced,
+                                   uint8_t* FData);
 
 class TOXOrvexGlobalSettings {
  public:
@@ -77,6 +87,10 @@ class TOXOrvexGlobalSettings {
   // The LZW decompressor TIFF pages use; installed at library start-up.
   TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC() const { return fDefTIFF_LZWDECOMPFUNC; }
   void SetDefTIFF_LZWDECOMPFUNC(TTIFFLZWDecompFunc v) { fDefTIFF_LZWDECOMPFUNC = v; }
+  // The LZW decompressor GIF frames use unless their parameters name one;
+  // installed at library start-up. Without one GIF files cannot be read.
+  TGIFLZWDecompFunc DefGIF_LZWDECOMPFUNC() const { return fDefGIF_LZWDECOMPFUNC; }
+  void SetDefGIF_LZWDECOMPFUNC(TGIFLZWDecompFunc v) { fDefGIF_LZWDECOMPFUNC = v; }
 
   // What a load may allocate unless its parameters say otherwise; zero
   // fields take the built-in defaults (TOXImageLimits).
@@ -107,6 +121,7 @@ class TOXOrvexGlobalSettings {
   int32_t fImageProcMaxThreads = 4;
   int32_t fImageProcThreadsMinSize = 65536;
   TTIFFLZWDecompFunc fDefTIFF_LZWDECOMPFUNC = nullptr;
+  TGIFLZWDecompFunc fDefGIF_LZWDECOMPFUNC = nullptr;
   TOXImageLimits fImageLimits;
 };
 

@@ -241,6 +241,9 @@ bool TOrvexIO::StreamStep(TOXStream& Stream, int32_t FileType, const TOXBuiltinR
       mask.reset();
     }
     if (fAutoAdjustDPI && !Reader.SkipAdjustDpi) AdjustDpiAspect();
+    // A GIF names the colour behind its frames: the transparent one, else its background.
+    if (FileType == 2)
+      SetBackground(TRGB2TColor(fParams->GIF_FlagTranspColor ? fParams->GIF_TranspColor : fParams->GIF_Background));
     fParams->FileName.clear();
     fParams->FileType = FileType;
     Update();

@@ -1,6 +1,8 @@
 #include "formats/library/reader_registration.h"
 
 #include "formats/bmp/bmp_reader.h"
+#include "formats/gif/gif_compose.h"
+#include "formats/gif/gif_lzw.h"
 #include "formats/icocur/ico_reader.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/pcx/dcx_reader.h"
@@ -10,6 +12,7 @@
 #include "formats/pnm/wbmp_reader.h"
 #include "formats/tga/tga_reader.h"
 #include "formats/tiff/tiff_reader.h"
+#include "image/settings.h"
 #include "io/builtin_readers.h"
 
 namespace ox {
@@ -19,6 +22,10 @@ void RegisterBuiltinReaders() {
   // reader answers as such (Aborting, one finish notification).
   // TIFF honours stream headers and answers by the Aborting flag.
   RegisterBuiltinReader(1, {&TIFFReadBuiltin, true, false, false, true});
+  // GIF answers by the Aborting flag; its frames decode with the default
+  // LZW decompressor unless a load names another.
+  OXGlobalSettings().SetDefGIF_LZWDECOMPFUNC(&GIFLZWDecompress);
+  RegisterBuiltinReader(2, {&GIFReadBuiltin, false, false, false, true});
   // JPEG stream loads always look for their header.
   RegisterBuiltinReader(3, {&ReadJPEGStream, false, true});
   // PCX honours stream headers.

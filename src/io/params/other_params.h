@@ -1,4 +1,4 @@
-// Parameters of the formats whose readers come later (GIF, JPEG, PCX,
+// Parameters of the formats whose readers come later (JPEG, PCX,
 // DCX, JPEG 2000, camera raw, video). Each moves to a file of its
 // own when its reader arrives.
 #pragma once
@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "image/types.h"
+#include "io/params/gif_params.h"
 
 namespace ox {
 
-struct TOtherFormatParams {
-  // GIF
-  int32_t GIF_ImageIndex = 0;
-  int32_t GIF_ImageCount = 0;
-  bool GIF_Interlaced = false;
-  std::vector<std::string> GIF_Comments;
+struct TOtherFormatParams : TGIFParams {
   // PCX / DCX
   int32_t PCX_Version = 5;
   int32_t PCX_Compression = 1;
@@ -30,7 +26,7 @@ struct TOtherFormatParams {
 
   void SetOtherDefaults() { *this = TOtherFormatParams(); }
   void ResetOtherInfo() {
-    GIF_Comments.clear();
+    ResetGIFInfo();
   }
 };
 

@@ -36,7 +36,7 @@ int32_t FileTypeOf(const std::string& format) {
 // Formats of the corpus that the library does not read yet. Every other
 // format must have its reader: a missing registration fails here rather than
 // passing as a skipped row.
-const std::set<std::string> kFormatsWithoutReader = {"gif"};
+const std::set<std::string> kFormatsWithoutReader = {};
 
 bool HasReader(const std::string& format, int32_t type) {
   const bool registered = BuiltinReader(type) != nullptr;

@@ -24,8 +24,8 @@ std::set<int32_t> RegisteredTypes(Lookup lookup) {
 
 TEST(LibraryRegistration, StartUpRegistersTheBuiltInReaders) {
   OXInitializeLibrary();
-  // TIFF, JPEG, PCX, BMP, ICO, CUR, PNG, TGA, PNM, WBMP, DCX.
-  const std::set<int32_t> expected{1, 3, 4, 5, 6, 7, 8, 11, 12, 16, 19};
+  // TIFF, GIF, JPEG, PCX, BMP, ICO, CUR, PNG, TGA, PNM, WBMP, DCX.
+  const std::set<int32_t> expected{1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 16, 19};
   EXPECT_EQ(RegisteredTypes([](int32_t t) { return BuiltinReader(t) != nullptr; }), expected);
   for (int32_t type : expected) EXPECT_NE(BuiltinReader(type)->Read, nullptr) << type;
 }
