@@ -8,9 +8,12 @@
 #include <sstream>
 
 #include "formats/library/library_startup.h"
+#include "io/file_format_registry.h"
 #include "io/format_detection.h"
 #include "io/orvex_io.h"
+#include "io/params/tiff_params.h"
 #include "support/bmp_builder.h"
+#include "support/corpus.h"
 #include "support/pnm_builder.h"
 #include "support/pnm_parse.h"
 #include "support/temp_dir_guard.h"
@@ -277,14 +280,25 @@ TEST_F(DespeckBatchRun, EachExtensionWritesItsFormat) {
     const std::string out = work_ + c.name;
     const ToolRun r = RunTool({"convert", in, out});
     ASSERT_EQ(r.Status, 0) << c.name << ": " << r.Err;
+    if (c.pnmMagic == 7) {
+      // The library does not read PAM back: its header says enough.
+      const oxtest::ParsedPnm p = oxtest::ParsePnm(oxtest::ReadFileBytes(out));
+      EXPECT_EQ(p.Magic, 7);
+      EXPECT_EQ(p.Width, 9);
+      EXPECT_EQ(p.Height, 4);
+      continue;
+    }
     ox::TOrvexIO io;
     ASSERT_TRUE(io.LoadFromFile(out, true)) << c.name;
     EXPECT_EQ(io.Params().FileType, c.fileType) << c.name;
     EXPECT_EQ(io.OXBitmap()->Width(), 9) << c.name;
     EXPECT_EQ(io.OXBitmap()->Height(), 4) << c.name;
-    if (c.pnmMagic) EXPECT_EQ(oxtest::ParsePnm(oxtest::ReadFileBytes(out)).Magic, c.pnmMagic) << c.name;
-    if (c.fileType == ox::ioPNG || c.fileType == ox::ioTIFF || c.fileType == ox::ioBMP)
+    if (c.pnmMagic) {
+      EXPECT_EQ(oxtest::ParsePnm(oxtest::ReadFileBytes(out)).Magic, c.pnmMagic) << c.name;
+    }
+    if (c.fileType == ox::ioPNG || c.fileType == ox::ioTIFF || c.fileType == ox::ioBMP) {
       EXPECT_EQ(io.OXBitmap()->Pixels(8, 3).g, 8 * 20 + 3) << c.name << ": lossless";
+    }
   }
 }
 
@@ -296,6 +310,44 @@ TEST_F(DespeckBatchRun, AFailedWriteNamesTheFileAndLeavesNothing) {
   EXPECT_NE(r.Err.find(out), std::string::npos) << r.Err;
   EXPECT_FALSE(oxtest::FileExists(out));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_), {}), 1) << "no temporary file remains";
+}
+
+// Real multi-page and multi-frame files: every DCX page is cleaned into a
+// TIFF of as many bilevel pages; a GIF frame is picked with --index.
+TEST_F(DespeckBatchRun, DcxPagesAndGifFramesFromTheCorpus) {
+  OX_REQUIRE_CORPUS();
+  const std::string dcx = oxtest::CorpusPath("dcx/feyn_3pages_bilevel.dcx");
+  ToolRun r = RunTool({"clean", dcx, "--out-dir", work_ + "out", "--report", work_ + "r.jsonl"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string tif = work_ + "out/feyn_3pages_bilevel.tif";
+  ASSERT_EQ(ox::FileImageCount(tif), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    ox::TOrvexIO io;
+    io.Params().SetImageIndex(i);
+    ASSERT_TRUE(io.LoadFromFile(tif, true)) << i;
+    EXPECT_EQ(io.OXBitmap()->PixelFormat(), ox::ox1g) << i;
+    EXPECT_EQ(io.OXBitmap()->Width(), 800) << i;
+    EXPECT_EQ(io.Params().TIFF_Compression, ox::ioTIFF_G4FAX) << i;
+  }
+  const std::vector<std::string> report = ReadLines(work_ + "r.jsonl");
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_NE(report[0].find("\"pages\":3"), std::string::npos) << report[0];
+
+  r = RunTool({"info", dcx, "--index", "2"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("height=600"), std::string::npos) << r.Out;
+
+  const std::string gif = oxtest::CorpusPath("gif/dispose_bgnd.gif");
+  r = RunTool({"convert", gif, "-o", work_ + "frame3.png", "--index", "3"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  ox::TOrvexIO frame, viaLibrary;
+  ASSERT_TRUE(frame.LoadFromFile(work_ + "frame3.png", true));
+  viaLibrary.Params().SetImageIndex(3);
+  ASSERT_TRUE(viaLibrary.LoadFromFile(gif, true));
+  ASSERT_EQ(frame.OXBitmap()->Width(), viaLibrary.OXBitmap()->Width());
+  for (int32_t y = 0; y < frame.OXBitmap()->Height(); ++y)
+    for (int32_t x = 0; x < frame.OXBitmap()->Width(); ++x)
+      ASSERT_EQ(frame.OXBitmap()->Pixels(x, y), viaLibrary.OXBitmap()->Pixels(x, y)) << x << "," << y;
 }
 
 }  // namespace

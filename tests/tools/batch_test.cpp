@@ -15,6 +15,7 @@
 #include "despeck/json_report.h"
 #include "despeck/output_choice.h"
 #include "formats/library/library_startup.h"
+#include "io/file_format_registry.h"
 #include "io/format_detection.h"
 #include "io/orvex_io.h"
 #include "io/params/tiff_params.h"

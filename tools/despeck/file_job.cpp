@@ -192,7 +192,9 @@ JobOutcome RunFileJob(const FileJob& Job, const DespeckOptions& Options, const J
   } catch (const std::bad_alloc&) {
     out.Error = "out of memory while working on \"" + Job.Input + "\"";
   } catch (const std::exception& e) {
-    out.Error = "\"" + Job.Input + "\": " + e.what();
+    // File errors already name the file.
+    out.Error = e.what();
+    if (out.Error.find(Job.Input) == std::string::npos) out.Error = "\"" + Job.Input + "\": " + out.Error;
   }
   return finish(false);
 }

@@ -43,14 +43,15 @@ std::string OutputChoiceNames() {
 }
 
 std::optional<OutputChoice> OutputChoiceFromName(const std::string& FileName) {
-  const int32_t type = FileTypeFromFileName(FileName);
-  if (type == ioUnknown || !BuiltinWriter(type)) return std::nullopt;
   std::string ext = ExtractFileExt(FileName);
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  // A PNM name says which of the family it wants; the others by type.
+  // A PNM name says which of the family it wants (.pam too, which the
+  // registry does not list because nothing reads it back).
   for (const OutputChoice& c : OutputChoices())
-    if (c.FileType == type && type == ioPXM && ext == c.Extension) return c;
+    if (c.FileType == ioPXM && ext == c.Extension) return BuiltinWriter(ioPXM) ? std::optional(c) : std::nullopt;
+  const int32_t type = FileTypeFromFileName(FileName);
+  if (type == ioUnknown || !BuiltinWriter(type)) return std::nullopt;
   for (const OutputChoice& c : OutputChoices())
     if (c.FileType == type && c.TIFFCompression < 0) {
       OutputChoice found = c;
