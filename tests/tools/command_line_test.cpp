@@ -83,9 +83,10 @@ TEST(DespeckCommandLine, UsageErrorsExitWithTwoAndTheUsageText) {
 
 TEST(DespeckCommandLine, UnknownOutputExtensionIsAUsageErrorBeforeLoading) {
   // The input does not exist: the extension is refused before it is looked at.
-  const oxtest::ToolRun r = oxtest::RunTool({"convert", "/nonexistent/in.pbm", "out.jpg"});
+  // GIF is read, not written.
+  const oxtest::ToolRun r = oxtest::RunTool({"convert", "/nonexistent/in.pbm", "out.gif"});
   EXPECT_EQ(r.Status, 2);
-  EXPECT_NE(r.Err.find("out.jpg"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("out.gif"), std::string::npos) << r.Err;
 }
 
 TEST(DespeckCommandLine, HelpGoesToStandardOutput) {

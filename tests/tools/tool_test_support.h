@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/corpus.h"  // ReadFileBytes
+
 namespace oxtest {
 
 struct ToolRun {
@@ -18,7 +20,6 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args);
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 
 // Empty when the library loads .pbm/.pgm files; otherwise why it cannot

@@ -1,5 +1,7 @@
 #include "despeck/command_line.h"
 
+#include "despeck/output_choice.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -27,6 +29,30 @@ int32_t ParseNoiseColor(const std::string& text) {
 bool TakesLoadOptions(DespeckCommand c) { return c != DespeckCommand::Help; }
 bool WritesOutput(DespeckCommand c) { return c == DespeckCommand::Convert || c == DespeckCommand::Clean; }
 
+// The inputs and outputs of convert and clean: the two-name form, or inputs
+// with one way of naming the outputs.
+void SetFiles(DespeckOptions& o, const std::string& command, const std::vector<std::string>& files,
+              bool hasOutput) {
+  const int ways = int(hasOutput) + int(!o.OutDir.empty()) + int(o.InPlace);
+  if (ways > 1) throw UsageError("use only one of -o, --out-dir and --in-place");
+  if (ways == 0) {
+    if (!o.FilesFrom.empty()) throw UsageError("--files-from needs --out-dir or --in-place");
+    if (files.size() != 2) throw UsageError(command + " needs an input and an output file");
+    o.Input = files[0];
+    o.Output = files[1];
+    o.Inputs = {files[0]};
+  } else {
+    if (files.empty() && o.FilesFrom.empty()) throw UsageError(command + " needs at least one input file");
+    if (hasOutput && (files.size() != 1 || !o.FilesFrom.empty()))
+      throw UsageError("-o names the output of one input; use --out-dir for many");
+    o.Inputs = files;
+    if (!files.empty()) o.Input = files[0];
+  }
+  for (const std::string& f : o.Inputs)
+    if (f.empty()) throw UsageError("an input file name is empty");
+  if ((ways == 0 || hasOutput) && o.Output.empty()) throw UsageError("the output file name is empty");
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -34,9 +60,22 @@ const char* UsageText() {
          "       despeck convert FILE OUT [--index N] [--native] [--keep-partial]\n"
          "       despeck clean FILE OUT [--pixels N] [--no-diagonal] [--noise-color C]\n"
          "                              [--index N] [--native] [--keep-partial]\n"
+         "       despeck clean|convert FILE... (-o OUT | --out-dir DIR | --in-place)\n"
+         "                              [--format F] [-j N] [--files-from LIST] [--report FILE]\n"
          "       despeck --help\n"
-         "OUT is written by its extension: .png, .pbm, .pgm, .ppm or .pam.\n"
-         "  --index N        image of a multi-image file (from 0)\n"
+         "OUT is written by its extension (.tif, .png, .pbm, .pgm, .ppm, .pam, .bmp, .jpg)\n"
+         "or by --format. Without --index every page of a multi-page input is worked on\n"
+         "and written; a bilevel page goes to TIFF as Group 4 unless --format says other.\n"
+         "  -o OUT           the output of a single input\n"
+         "  --out-dir DIR    one output per input in DIR, named after the input\n"
+         "  --in-place       replace each input by its result (atomically)\n"
+         "  --format F       tiff, tiff-g4, tiff-g3, tiff-g3-2d, tiff-mh, tiff-lzw,\n"
+         "                   tiff-deflate, tiff-packbits, tiff-none, png, pbm, pgm,\n"
+         "                   ppm, pam, bmp or jpeg\n"
+         "  -j N             files worked on at once (default: one per core)\n"
+         "  --files-from L   more inputs, one per line, from file L (- for standard input)\n"
+         "  --report FILE    one JSON line per input: file, status, pages, specks, ms, error\n"
+         "  --index N        only this image of a multi-image file (from 0)\n"
          "  --native         keep the file's own pixel layout where the reader can\n"
          "  --keep-partial   write what was decoded even when the load failed\n"
          "  --pixels N       largest speck to remove, in pixels (default 5)\n"
@@ -64,6 +103,7 @@ DespeckOptions ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   std::vector<std::string> files;
+  bool hasOutput = false;
   bool onlyFiles = false;  // after "--" every argument is a file name
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -97,6 +137,7 @@ DespeckOptions ParseCommandLine(const std::vector<std::string>& args) {
     const bool clean = o.Command == DespeckCommand::Clean;
     if (name == "--index" && TakesLoadOptions(o.Command)) {
       o.ImageIndex = ParseNumber(name, needValue(), 0, std::numeric_limits<int32_t>::max());
+      o.IndexGiven = true;
     } else if (name == "--native" && TakesLoadOptions(o.Command)) {
       noValue();
       o.Native = true;
@@ -110,16 +151,38 @@ DespeckOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.Diagonal = false;
     } else if (name == "--noise-color" && clean) {
       o.NoiseColor = ParseNoiseColor(needValue());
+    } else if ((name == "-o" || name == "--output") && WritesOutput(o.Command)) {
+      o.Output = needValue();
+      hasOutput = true;
+    } else if (name == "--out-dir" && WritesOutput(o.Command)) {
+      o.OutDir = needValue();
+      if (o.OutDir.empty()) throw UsageError("--out-dir needs a folder name");
+    } else if (name == "--in-place" && WritesOutput(o.Command)) {
+      noValue();
+      o.InPlace = true;
+    } else if (name == "--format" && WritesOutput(o.Command)) {
+      o.Format = needValue();
+      if (!FindOutputChoice(o.Format))
+        throw UsageError("unknown --format \"" + o.Format + "\"; use one of " + OutputChoiceNames());
+    } else if ((name == "-j" || name == "--jobs") && WritesOutput(o.Command)) {
+      o.Jobs = ParseNumber(name, needValue(), 1, 256);
+    } else if (name == "--files-from" && WritesOutput(o.Command)) {
+      o.FilesFrom = needValue();
+      if (o.FilesFrom.empty()) throw UsageError("--files-from needs a file name");
+    } else if (name == "--report" && WritesOutput(o.Command)) {
+      o.Report = needValue();
+      if (o.Report.empty()) throw UsageError("--report needs a file name");
     } else {
       throw UsageError("unknown option \"" + name + "\" for " + command);
     }
   }
 
-  const size_t wanted = WritesOutput(o.Command) ? 2 : 1;
-  if (files.size() != wanted)
-    throw UsageError(command + " needs " + (wanted == 2 ? "an input and an output file" : "one input file"));
+  if (WritesOutput(o.Command)) {
+    SetFiles(o, command, files, hasOutput);
+    return o;
+  }
+  if (files.size() != 1) throw UsageError(command + " needs one input file");
   o.Input = files[0];
-  if (wanted == 2) o.Output = files[1];
   if (o.Input.empty()) throw UsageError("the input file name is empty");
   return o;
 }

@@ -26,6 +26,14 @@ std::string DecodeFailureReason(const std::string& name, TIOParams& params) {
 
 }  // namespace
 
+std::string LoadFailureReason(TOrvexIO& io, const std::string& FileName) {
+  std::string reason = DecodeFailureReason(FileName, io.Params());
+  // The reader's own words (which limit refused the image, ...) say more
+  // than the general "cannot decode".
+  if (!io.LastError().empty() && reason.rfind("cannot decode", 0) == 0) reason = "cannot decode: " + io.LastError();
+  return reason;
+}
+
 LoadOutcome LoadInput(TOrvexIO& io, const DespeckOptions& options, ProgressLine& progress) {
   LoadOutcome out;
   const std::string prefix = "cannot load \"" + options.Input + "\": ";
@@ -35,7 +43,7 @@ LoadOutcome LoadInput(TOrvexIO& io, const DespeckOptions& options, ProgressLine&
   progress.Begin("loading");
   try {
     out.Loaded = io.LoadFromFile(options.Input, true);
-    if (!out.Loaded) out.Error = prefix + DecodeFailureReason(options.Input, io.Params());
+    if (!out.Loaded) out.Error = prefix + LoadFailureReason(io, options.Input);
   } catch (const std::bad_alloc&) {
     out.Error = prefix + "out of memory";
   } catch (const std::exception& e) {

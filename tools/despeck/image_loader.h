@@ -17,6 +17,10 @@ struct LoadOutcome {
 
 // LoadFromFile(Input, true) with the options' image index and native pixel
 // format. No exception leaves: one raised by the load becomes the error text.
+// Why a load of FileName through io answered false, in words: the reader's
+// own reason when it gave one, else what the file system or the type says.
+std::string LoadFailureReason(ox::TOrvexIO& io, const std::string& FileName);
+
 LoadOutcome LoadInput(ox::TOrvexIO& io, const DespeckOptions& options, ProgressLine& progress);
 
 }  // namespace oxtool
