@@ -33,4 +33,26 @@ bool AcceptDataSize(TProgressRec& Progress, int64_t Needed, int64_t Available, c
   return false;
 }
 
+bool AcceptImageData(const TIOParams& Params, TProgressRec& Progress, int64_t Width, int64_t Height,
+                     TOXPixelFormat Format, int64_t WorkingBytes, int64_t Needed, int64_t Available,
+                     const char* What) {
+  if (!AcceptImagePlan(Params, Progress, Width, Height, Format, WorkingBytes)) return false;
+  if (Available < 0 || (Needed != kSizeOverflow && Available >= Needed)) return true;
+  // The plan passed, so these sizes did not overflow.
+  const int64_t bytes = SizeAdd(SizeImageBytes(Width, Height, Format), WorkingBytes);
+  if (bytes <= LoadLimits(Params).ShortDataBytes) return true;
+  return AcceptDataSize(Progress, Needed, Available, What);
+}
+
+int64_t StreamBytesLeft(TOXStream& Stream) {
+  const int64_t size = Stream.Size(), pos = Stream.Position();
+  if (size < 0 || pos < 0 || pos > size) return -1;
+  return size - pos;
+}
+
+int64_t SizeCodedAtLeast(int64_t Raw, int64_t Ratio) {
+  if (Raw == kSizeOverflow || Ratio <= 0) return kSizeOverflow;
+  return Raw / Ratio + (Raw % Ratio != 0 ? 1 : 0);
+}
+
 }  // namespace ox

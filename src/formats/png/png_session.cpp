@@ -56,7 +56,7 @@ bool TPNGSession::Create(TOXStream& Stream, bool* ErrorFlag) {
   if (!fInfo) return false;
   if (setjmp(png_jmpbuf(fPng))) return false;
   png_set_read_fn(fPng, &Stream, ReadCallback);
-  png_set_user_limits(fPng, kPNGMaxWidth, kPNGMaxHeight);
+  png_set_user_limits(fPng, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_cache_max(fPng, kPNGMaxAncillaryChunks);
   png_set_chunk_malloc_max(fPng, kPNGMaxChunkBytes);
   return true;

@@ -37,8 +37,14 @@ void TTIFFReaderContext::DecodeTIFFStrips() {
     for (int64_t i = 0; i < strips && firstRow < ImageHeight; ++i, firstRow += RowsPerStrip) {
       if (fProgress->IsAborting()) return;
       const int64_t offset = StripOffsets[size_t(i)];
-      if (offset < 0 || offset >= size - fStreamBase) continue;  // no data there
+      if (offset < 0 || offset >= size - fStreamBase) {  // no data there
+        if (offset >= 0) fBlocksCutShort = true;
+        continue;
+      }
       int64_t count = i < int64_t(StripByteCounts.size()) ? StripByteCounts[size_t(i)] : 0;
+      const int32_t stripRows = int32_t(std::min<int64_t>(RowsPerStrip, ImageHeight - firstRow));
+      // What the strip must hold: its rows when uncompressed, else its count.
+      const int64_t wanted = Compression == 1 ? rowBytes * stripRows : count;
       if (Compression == 1) {
         const int64_t computed = rowBytes > std::numeric_limits<int64_t>::max() / RowsPerStrip
                                      ? std::numeric_limits<int64_t>::max()
@@ -53,12 +59,14 @@ void TTIFFReaderContext::DecodeTIFFStrips() {
         // needs a buffer of its whole size.
         for (int32_t r = 0; r < rows && !fProgress->IsAborting(); ++r) {
           std::vector<uint8_t> row = ReadBlock(offset + int64_t(r) * rowBytes, rowBytes);
+          if (int64_t(row.size()) < rowBytes) fBlocksCutShort = true;
           if (row.empty()) break;
           DecodeChunkyBlock(int32_t(firstRow) + r, 1, ImageWidth, row.data(), int64_t(row.size()), 0);
         }
         continue;
       }
       std::vector<uint8_t> data = ReadBlock(offset, count);
+      if (int64_t(data.size()) < wanted) fBlocksCutShort = true;
       if (data.empty()) continue;
       DecodeChunkyBlock(int32_t(firstRow), rows, ImageWidth, data.data(), int64_t(data.size()), 0);
     }
@@ -81,6 +89,7 @@ void TTIFFReaderContext::DecodeTIFFStrips() {
       const size_t idx = size_t(k + j * perPlane);
       const int64_t count = idx < StripByteCounts.size() ? StripByteCounts[idx] : 0;
       data[size_t(j)] = ReadBlock(StripOffsets[idx], count);
+      if (int64_t(data[size_t(j)].size()) < count) fBlocksCutShort = true;
       if (FillOrder == 2) TIFFReverseBits(data[size_t(j)].data(), int64_t(data[size_t(j)].size()));
     }
     const int32_t rows = int32_t(std::min<int64_t>(RowsPerStrip, ImageHeight - firstRow));

@@ -35,8 +35,11 @@ void TTIFFReaderContext::DecodeTIFFTiles() {
     if (fProgress->IsAborting()) return;
     const int64_t offset = offsets[size_t(i)];
     int64_t count = i < int64_t(counts.size()) ? counts[size_t(i)] : 0;
+    const int64_t wanted = count;
+    if (offset >= 0 && offset >= size - fStreamBase) fBlocksCutShort = true;
     if (count <= 0 && offset >= 0 && offset < size - fStreamBase) count = size - (fStreamBase + offset);
     std::vector<uint8_t> data = ReadBlock(offset, count);
+    if (int64_t(data.size()) < wanted) fBlocksCutShort = true;
     if (!data.empty()) {
       // Rows below the page are not decoded; columns beyond it are clipped.
       const int32_t rows = int32_t(std::min<int64_t>(TileLength, ImageHeight - y));
