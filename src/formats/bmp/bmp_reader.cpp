@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "formats/bmp/bit_fields.h"
-#include "formats/common/limits.h"
 #include "formats/bmp/bmp_headers.h"
 #include "formats/bmp/bmp_rle.h"
+#include "formats/common/limits.h"
 #include "image/settings.h"
 
 namespace ox {
 
 namespace {
 
-// A header can claim any size; the data must plausibly fill it (see
-// LeastPixelData), else only a small image is allocated for it.
-// An RLE pair paints at most 255 pixels, and every row ends with an
-// end-of-line pair or the runs that cover it.
+// An RLE pair paints at most 255 pixels: the fewest bytes of run-length
+// data that can fill an image (see BMPReadStream's plan).
 constexpr int64_t kRlePixelsPerPair = 255;
 
 constexpr TRGB kBlack{0, 0, 0};
