@@ -44,9 +44,9 @@ struct TOXImageLimits {
   int32_t MaxHeight = 0;
   // Frames, pages or icon entries a reader will walk.
   int32_t MaxImages = 0;
-  // Bytes an image may take when its file is too short to fill it: such a
-  // file is decoded as far as its data goes, but a few bytes must not buy a
-  // large allocation.
+  // Bytes an image may take, and pixels it may have, when its file is too
+  // short to fill it: such a file is decoded as far as its data goes, but a
+  // few bytes must not buy a large allocation or a long decode.
   int64_t ShortDataBytes = 0;
 
   // These limits with every zero field replaced by `Fallback`'s (and what is

@@ -1,5 +1,6 @@
 #include "formats/common/limits.h"
 
+#include <algorithm>
 #include <string>
 
 #include "image/settings.h"
@@ -38,9 +39,11 @@ bool AcceptImageData(const TIOParams& Params, TProgressRec& Progress, int64_t Wi
                      const char* What) {
   if (!AcceptImagePlan(Params, Progress, Width, Height, Format, WorkingBytes)) return false;
   if (Available < 0 || (Needed != kSizeOverflow && Available >= Needed)) return true;
-  // The plan passed, so these sizes did not overflow.
+  // The plan passed, so these sizes did not overflow. Decoding works pixel
+  // by pixel, so a 1-bit image counts its pixels, not only its bytes.
   const int64_t bytes = SizeAdd(SizeImageBytes(Width, Height, Format), WorkingBytes);
-  if (bytes <= LoadLimits(Params).ShortDataBytes) return true;
+  const int64_t cost = std::max(bytes, SizeMul(Width, Height));
+  if (cost <= LoadLimits(Params).ShortDataBytes) return true;
   return AcceptDataSize(Progress, Needed, Available, What);
 }
 

@@ -37,7 +37,8 @@ bool AcceptDataSize(TProgressRec& Progress, int64_t Needed, int64_t Available, c
 // far as its data goes. Needed is the fewest bytes the image's coding needs
 // for the whole image, Available what the stream holds (negative: cannot
 // tell). True when the plan keeps within the limits and either the data
-// can fill the image or the image keeps within the limits' ShortDataBytes;
+// can fill the image or the image keeps within the limits' ShortDataBytes
+// (in bytes and in pixels);
 // otherwise fails the load with the limit's or the shortfall's sentence.
 bool AcceptImageData(const TIOParams& Params, TProgressRec& Progress, int64_t Width, int64_t Height,
                      TOXPixelFormat Format, int64_t WorkingBytes, int64_t Needed, int64_t Available,

@@ -286,10 +286,12 @@ void ReadICOImage(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TPr
   }
   const TOXPixelFormat format = bits == 1 ? ox1g : native ? ox8p : ox24RGB;
   // A header can claim any size: the colour rows must plausibly be there,
-  // or the image must be small. A 32-bit entry also gets an alpha mask.
+  // or the image must be small. The transparency becomes an 8-bit mask of
+  // the image's size.
   const int64_t leastData = decodable ? SizeMul(SizeRowBytes(width, bits, 4), height) : kSizeOverflow;
-  if (!AcceptImageData(IOParams, Progress, width, height, format, bits == 32 ? SizeImageBytes(width, height, ox8g) : 0,
-                       leastData, StreamBytesLeft(Stream), "the icon's colour rows"))
+  const int64_t alphaBytes = Options.IgnoreTransparency ? 0 : SizeImageBytes(width, height, ox8g);
+  if (!AcceptImageData(IOParams, Progress, width, height, format, alphaBytes, leastData, StreamBytesLeft(Stream),
+                       "the icon's colour rows"))
     return;
   if (!Allocate(Bitmap, width, height, format)) {
     Progress.Abort();

@@ -41,6 +41,17 @@ TEST(AcceptImageData, ShortDataIsDecodedOnlyIntoASmallImage) {
   EXPECT_EQ(o.why, "the data (10 bytes) is too short for the test rows (12288 bytes at least)");
 }
 
+TEST(AcceptImageData, TheShortDataAllowanceCountsPixelsToo) {
+  // 400 million 1-bit pixels fit in 50 MB, but decoding them from a few
+  // bytes would take long: the allowance holds pixels as well as bytes.
+  TIOParams params;
+  EXPECT_LE(SizeImageBytes(20000, 20000, ox1g), TOXImageLimits::kDefaultShortDataBytes);
+  const Outcome o = Check(params, 20000, 20000, ox1g, 50000, 40);
+  EXPECT_FALSE(o.accepted);
+  EXPECT_EQ(o.why, "the data (40 bytes) is too short for the test rows (50000 bytes at least)");
+  EXPECT_TRUE(Check(params, 8000, 8000, ox1g, 50000, 40).accepted);
+}
+
 TEST(AcceptImageData, TheLimitsComeFirstAndAreNamed) {
   TIOParams params;
   params.Limits.MaxHeight = 100;
