@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "image/memory_block.h"
 #include "image/settings.h"
 
 namespace ox {
@@ -45,6 +46,7 @@ bool TOXFileBuffer::AllocateFile(int64_t InSize, const std::string& Descriptor, 
     fLastError = "Invalid size";
     return false;
   }
+  NotifyAllocationObserver(InSize, UseDisk ? oxskDisk : oxskHeap, false);
 
   std::unique_ptr<TOXStream> stream;
   std::string name;
@@ -56,6 +58,7 @@ bool TOXFileBuffer::AllocateFile(int64_t InSize, const std::string& Descriptor, 
       // The caller learns only "no"; the reason stays available for
       // diagnostics instead of escaping as an exception.
       fLastError = "Unable to create " + name;
+      NotifyAllocationObserver(InSize, UseDisk ? oxskDisk : oxskHeap, true);
       return false;
     }
     stream = std::move(file);
@@ -66,6 +69,7 @@ bool TOXFileBuffer::AllocateFile(int64_t InSize, const std::string& Descriptor, 
   if (!stream->SetSize(InSize)) {
     // The file, already unlinked, vanishes with the stream.
     fLastError = "Unable to create " + name;
+    NotifyAllocationObserver(InSize, UseDisk ? oxskDisk : oxskHeap, true);
     return false;
   }
   fSimFile = std::move(stream);
@@ -78,6 +82,8 @@ bool TOXFileBuffer::AllocateFile(int64_t InSize, const std::string& Descriptor, 
 bool TOXFileBuffer::ReAllocateFile(int64_t NewSize) {
   if (!fSimFile || NewSize < 0) return false;
   if (!fSimFile->SetSize(NewSize)) return false;
+  NotifyAllocationObserver(NewSize, fOnDisk ? oxskDisk : oxskHeap, false);
+  NotifyAllocationObserver(fSize, fOnDisk ? oxskDisk : oxskHeap, true);
   fSize = NewSize;
   return true;
 }
@@ -87,6 +93,7 @@ void TOXFileBuffer::DeAllocate() {
   // work: the blocks are only freed.
   for (Mapping& m : fMapped) FreeBlock(m);
   fMapped.clear();
+  if (fSimFile) NotifyAllocationObserver(fSize, fOnDisk ? oxskDisk : oxskHeap, true);
   fSimFile.reset();  // closes the descriptor; the unlinked file is gone
   fFileName.clear();
   fSize = 0;

@@ -37,6 +37,8 @@ TOXImageLimits TOXImageLimits::Resolved(const TOXImageLimits& Fallback) const {
   if (r.MaxWidth <= 0) r.MaxWidth = Fallback.MaxWidth > 0 ? Fallback.MaxWidth : kDefaultMaxSide;
   if (r.MaxHeight <= 0) r.MaxHeight = Fallback.MaxHeight > 0 ? Fallback.MaxHeight : kDefaultMaxSide;
   if (r.MaxImages <= 0) r.MaxImages = Fallback.MaxImages > 0 ? Fallback.MaxImages : kDefaultMaxImages;
+  if (r.ShortDataBytes <= 0)
+    r.ShortDataBytes = Fallback.ShortDataBytes > 0 ? Fallback.ShortDataBytes : kDefaultShortDataBytes;
   return r;
 }
 

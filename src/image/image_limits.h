@@ -44,6 +44,10 @@ struct TOXImageLimits {
   int32_t MaxHeight = 0;
   // Frames, pages or icon entries a reader will walk.
   int32_t MaxImages = 0;
+  // Bytes an image may take, and pixels it may have, when its file is too
+  // short to fill it: such a file is decoded as far as its data goes, but a
+  // few bytes must not buy a large allocation or a long decode.
+  int64_t ShortDataBytes = 0;
 
   // These limits with every zero field replaced by `Fallback`'s (and what is
   // still zero by the built-in default).
@@ -52,6 +56,7 @@ struct TOXImageLimits {
   static int64_t DefaultMemoryBudget();
   static constexpr int32_t kDefaultMaxSide = int32_t(1) << 20;
   static constexpr int32_t kDefaultMaxImages = int32_t(1) << 20;
+  static constexpr int64_t kDefaultShortDataBytes = int64_t(64) << 20;
 };
 
 // Empty when an image of that shape and format (plus WorkingBytes of

@@ -21,4 +21,15 @@ void FreeMemoryBlock(TOXMemoryBlock& block);
 // Test hook: requests larger than `limit` bytes fail (-1 = no limit).
 void SetMemoryBlockLimitForTesting(int64_t limit);
 
+// Test hook: told of every pixel store (memory blocks here, temporary-file
+// stores) when it is asked for, before it is tried, and when it is given
+// back (Freed; a failed request is given back at once), so that a test can
+// see what a load asked for and how much it held at a time. Null: nobody
+// listens.
+// Kind: where the store lives (the C heap, anonymous mappings, a file).
+enum TOXStoreKind : uint8_t { oxskHeap, oxskSystem, oxskDisk };
+using TOXAllocationObserver = void (*)(int64_t Bytes, TOXStoreKind Kind, bool Freed);
+void SetAllocationObserverForTesting(TOXAllocationObserver Observer);
+void NotifyAllocationObserver(int64_t Bytes, TOXStoreKind Kind, bool Freed);
+
 }  // namespace ox

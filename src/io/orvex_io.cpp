@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "image/exceptions.h"
+#include "image/image_limits.h"
 #include "image/resample.h"
 #include "image/settings.h"
 #include "io/file_format_registry.h"
@@ -168,8 +169,10 @@ void TOrvexIO::AdjustDpiAspect() {
     newW = int64_t(double(p.Width) / p.DpiX() * p.DpiY());
     p.SetDpiX(p.DpiY());
   }
-  // A degenerate or absurd target size leaves the image alone.
-  if (newW < 1 || newH < 1 || newW > 1000000 || newH > 1000000) return;
+  // A degenerate target size, or one past the load's limits, leaves the
+  // image alone.
+  const TOXPixelFormat format = fFilteredAdjustDPI ? ox24RGB : fTarget.Bitmap()->PixelFormat();
+  if (!ImageLimitViolation(p.Limits.Resolved(OXGlobalSettings().ImageLimits()), newW, newH, format).empty()) return;
   p.Width = int32_t(newW);
   p.Height = int32_t(newH);
   if (fFilteredAdjustDPI) {

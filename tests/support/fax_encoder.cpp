@@ -24,6 +24,13 @@ void FaxBitWriter::PadToByte() {
   while (fBitCount % 8) Put(0, 1);
 }
 
+void FaxBitWriter::Append(const FaxBitWriter& Other) {
+  const std::vector<uint8_t>& bytes = Other.Bytes();
+  const int64_t whole = Other.BitCount() / 8;
+  for (int64_t i = 0; i < whole; ++i) Put(bytes[size_t(i)], 8);
+  for (int64_t bit = whole * 8; bit < Other.BitCount(); ++bit) Put((bytes[size_t(bit / 8)] >> (7 - bit % 8)) & 1, 1);
+}
+
 std::vector<uint8_t> FaxBits(const std::string& bits) {
   FaxBitWriter w;
   w.PutString(bits);
@@ -119,6 +126,26 @@ void PutEOL(FaxBitWriter& out, bool fillBits) {
 }  // namespace
 
 std::vector<uint8_t> EncodeFax(const FaxRows& rows, int width, const FaxEncodeOptions& options) {
+  FaxBitWriter out = EncodeFaxBits(rows, width, options);
+  if (options.EndMarker) {
+    if (options.Coding == FaxCoding::G3_1D) {
+      for (int i = 0; i < 6; ++i) PutEOL(out, false);
+    } else if (options.Coding == FaxCoding::G3_2D) {
+      for (int i = 0; i < 6; ++i) {
+        PutEOL(out, false);
+        out.Put(1, 1);
+      }
+    } else if (options.Coding == FaxCoding::G4) {
+      PutEOL(out, false);
+      PutEOL(out, false);
+    }
+  }
+  out.PadToByte();
+  std::vector<uint8_t> bytes = out.Bytes();
+  return options.FillOrder == 2 ? ReverseEachByte(std::move(bytes)) : bytes;
+}
+
+FaxBitWriter EncodeFaxBits(const FaxRows& rows, int width, const FaxEncodeOptions& options) {
   FaxBitWriter out;
   Pixels ref(size_t(width), 0);
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -148,22 +175,7 @@ std::vector<uint8_t> EncodeFax(const FaxRows& rows, int width, const FaxEncodeOp
     }
     ref = line;
   }
-  if (options.EndMarker) {
-    if (options.Coding == FaxCoding::G3_1D) {
-      for (int i = 0; i < 6; ++i) PutEOL(out, false);
-    } else if (options.Coding == FaxCoding::G3_2D) {
-      for (int i = 0; i < 6; ++i) {
-        PutEOL(out, false);
-        out.Put(1, 1);
-      }
-    } else if (options.Coding == FaxCoding::G4) {
-      PutEOL(out, false);
-      PutEOL(out, false);
-    }
-  }
-  out.PadToByte();
-  std::vector<uint8_t> bytes = out.Bytes();
-  return options.FillOrder == 2 ? ReverseEachByte(std::move(bytes)) : bytes;
+  return out;
 }
 
 FaxRows RandomFaxRows(int width, int height, double density, uint32_t seed) {

@@ -16,6 +16,8 @@ class FaxBitWriter {
   // Appends a string of '0' and '1'; any other character is ignored.
   void PutString(const std::string& bits);
   void PadToByte();
+  // Appends every bit Other holds, so that coded pieces can be joined.
+  void Append(const FaxBitWriter& Other);
   int64_t BitCount() const { return fBitCount; }
   const std::vector<uint8_t>& Bytes() const { return fBytes; }
 
@@ -44,6 +46,10 @@ struct FaxEncodeOptions {
 using FaxRows = std::vector<std::vector<uint8_t>>;
 
 std::vector<uint8_t> EncodeFax(const FaxRows& rows, int width, const FaxEncodeOptions& options);
+// The same codes as bits, before the end marker, the padding and the fill
+// order: rows coded against an all-white row above the first. Pieces whose
+// first and last rows are white can be joined into a longer page.
+FaxBitWriter EncodeFaxBits(const FaxRows& rows, int width, const FaxEncodeOptions& options);
 
 // Appends the code words for a run (make-up codes as needed, then a
 // terminating code).

@@ -9,21 +9,16 @@
 #include "formats/bmp/bit_fields.h"
 #include "formats/bmp/bmp_headers.h"
 #include "formats/bmp/bmp_rle.h"
+#include "formats/common/limits.h"
 #include "image/settings.h"
 
 namespace ox {
 
 namespace {
 
-// A header can claim any size. Bitmaps up to this many bytes are always
-// allocated; beyond it the file must hold enough data to plausibly fill
-// them, so a 40-byte header cannot make us reserve terabytes.
-constexpr int64_t kAlwaysAllowedBitmapBytes = int64_t(256) << 20;
-// How many bitmap bytes one byte of file data can at most turn into:
-// uncompressed 4-bit to ox24RGB is 6; an RLE run of 255 pixels in 2 bytes
-// gives 382, and deltas skip more, so RLE gets a generous factor.
-constexpr int64_t kUncompressedExpansion = 8;
-constexpr int64_t kRleExpansion = 1024;
+// An RLE pair paints at most 255 pixels: the fewest bytes of run-length
+// data that can fill an image (see BMPReadStream's plan).
+constexpr int64_t kRlePixelsPerPair = 255;
 
 constexpr TRGB kBlack{0, 0, 0};
 constexpr TRGB kWhite{255, 255, 255};
@@ -77,15 +72,6 @@ TOXPixelFormat ChoosePixelFormat(int bitCount, bool native, bool grey16) {
   // Only grey 16-bit data fits ox16g; colour masks decode to triplets.
   if (native && bitCount == 16 && grey16) return ox16g;
   return ox24RGB;
-}
-
-int64_t BitmapRowBytes(TOXPixelFormat f, int64_t width) {
-  switch (f) {
-    case ox1g: return (width + 31) / 32 * 4;
-    case ox8p: return (width + 3) / 4 * 4;
-    case ox16g: return (width * 2 + 3) / 4 * 4;
-    default: return (width * 3 + 3) / 4 * 4;
-  }
 }
 
 // Colour of a palette index; indices past the file's palette give black and
@@ -390,17 +376,19 @@ void BMPReadStream(TOXStream& Stream, TOXBitmap& Bitmap, int64_t BMPSize, TIOPar
   const bool grey16 = bitCount == 16 && TBMP16BitDecoder(masks).IsGrey();
   const TOXPixelFormat format = ChoosePixelFormat(bitCount, IOParams.IsNativePixelFormat, grey16);
 
-  const int64_t rowBytes = BitmapRowBytes(format, hdr.Width);
-  const int64_t expansion = !decodable ? 0 : rle ? kRleExpansion : kUncompressedExpansion;
-  // In floating point: width, height and the stream's size can all be
-  // large enough for the products to overflow 64 bits.
-  const double bitmapBytes = double(rowBytes) * double(hdr.Height);
-  const bool tooBig = bitmapBytes > double(kAlwaysAllowedBitmapBytes) &&
-                      bitmapBytes > double(remaining) * double(expansion);
-  if (tooBig) {
-    Progress.Abort();
+  // Fewest bytes of pixel data the whole image needs: its padded rows, or
+  // for RLE two bytes per run of at most 255 pixels. Deltas and an early
+  // end of bitmap can leave most of an image unpainted in a few bytes; such
+  // a file gets only an image within the short-data allowance.
+  int64_t leastData = kSizeOverflow;
+  if (decodable && rle)
+    leastData = SizeMul(SizeMul(hdr.Height, SizeCodedAtLeast(hdr.Width, kRlePixelsPerPair)), 2);
+  else if (decodable)
+    leastData = SizeMul(SizeRowBytes(hdr.Width, bitCount, 4), hdr.Height);
+  const int64_t alphaBytes = bitCount == 32 ? SizeImageBytes(hdr.Width, hdr.Height, ox8g) : 0;
+  if (!AcceptImageData(IOParams, Progress, hdr.Width, hdr.Height, format, alphaBytes, leastData, remaining,
+                       rle ? "the BMP run-length data" : "the BMP pixel data"))
     return;
-  }
   bool allocated = false;
   try {
     allocated = Bitmap.Allocate(hdr.Width, hdr.Height, format);

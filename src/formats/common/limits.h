@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "image/image_limits.h"
+#include "image/stream.h"
 #include "io/io_params.h"
 #include "io/progress_rec.h"
 
@@ -31,5 +32,23 @@ bool AcceptImageCount(const TIOParams& Params, TProgressRec& Progress, int64_t C
 // the least (kSizeOverflow never can); otherwise fails the load with
 // "the data (N bytes) is too short for <What> (M bytes at least)".
 bool AcceptDataSize(TProgressRec& Progress, int64_t Needed, int64_t Available, const char* What);
+
+// The plan and the data together, for readers that decode a short file as
+// far as its data goes. Needed is the fewest bytes the image's coding needs
+// for the whole image, Available what the stream holds (negative: cannot
+// tell). True when the plan keeps within the limits and either the data
+// can fill the image or the image keeps within the limits' ShortDataBytes
+// (in bytes and in pixels);
+// otherwise fails the load with the limit's or the shortfall's sentence.
+bool AcceptImageData(const TIOParams& Params, TProgressRec& Progress, int64_t Width, int64_t Height,
+                     TOXPixelFormat Format, int64_t WorkingBytes, int64_t Needed, int64_t Available,
+                     const char* What);
+
+// Bytes from the stream's position to its end; -1 when it cannot tell.
+int64_t StreamBytesLeft(TOXStream& Stream);
+
+// Fewest bytes that hold Raw bytes coded with a method that expands at most
+// Ratio to 1 (rounded up; kSizeOverflow stays so).
+int64_t SizeCodedAtLeast(int64_t Raw, int64_t Ratio);
 
 }  // namespace ox

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "formats/bmp/bmp_headers.h"
+#include "formats/common/limits.h"
 #include "image/settings.h"
 
 namespace ox {
 
 namespace {
 
-// Icons are small; bitmaps up to this size are always allocated. Beyond it
-// the stream must hold enough data to plausibly fill them, so a header
-// cannot make us reserve gigabytes for a file of a few hundred bytes.
-constexpr int64_t kAlwaysAllowedBitmapBytes = int64_t(16) << 20;
-// One byte of colour data becomes at most 6 bitmap bytes (4 bits to
-// ox24RGB); 8 leaves room for row padding.
-constexpr int64_t kMaxExpansion = 8;
 // A header size this large is not believed over the directory entry.
 constexpr int32_t kHeaderSizeTrustLimit = 2048;
 
@@ -75,14 +69,6 @@ void ChooseSize(const TBMPInfoHeader& h, const TICODirEntry& e, int32_t bits, in
 }
 
 bool IsDecodable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
-
-int64_t BitmapRowBytes(TOXPixelFormat f, int64_t width) {
-  switch (f) {
-    case ox1g: return (width + 31) / 32 * 4;
-    case ox8p: return (width + 3) / 4 * 4;
-    default: return (width * 3 + 3) / 4 * 4;
-  }
-}
 
 bool Allocate(TOXBitmap& bmp, int32_t w, int32_t h, TOXPixelFormat f) {
   try {
@@ -306,13 +292,14 @@ void ReadICOImage(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TPr
     return;
   }
   const TOXPixelFormat format = bits == 1 ? ox1g : native ? ox8p : ox24RGB;
-  const int64_t remaining = std::max<int64_t>(0, Stream.Size() - Stream.Position());
-  const double bitmapBytes = double(BitmapRowBytes(format, width)) * double(height);
-  if (bitmapBytes > double(kAlwaysAllowedBitmapBytes) &&
-      bitmapBytes > double(remaining) * double(decodable ? kMaxExpansion : 0)) {
-    Progress.Abort();
+  // A header can claim any size: the colour rows must plausibly be there,
+  // or the image must be small. The transparency becomes an 8-bit mask of
+  // the image's size.
+  const int64_t leastData = decodable ? SizeMul(SizeRowBytes(width, bits, 4), height) : kSizeOverflow;
+  const int64_t alphaBytes = Options.IgnoreTransparency ? 0 : SizeImageBytes(width, height, ox8g);
+  if (!AcceptImageData(IOParams, Progress, width, height, format, alphaBytes, leastData, StreamBytesLeft(Stream),
+                       "the icon's colour rows"))
     return;
-  }
   if (!Allocate(Bitmap, width, height, format)) {
     Progress.Abort();
     return;

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "formats/common/limits.h"
 #include "formats/jpeg/jpeg_library_glue.h"
+#include "image/image_limits.h"
+#include "image/settings.h"
 
 namespace ox {
 
 namespace {
 
 // See the reader: at most 512 pixels per byte of Huffman data, with room.
-constexpr uint64_t kAlwaysAllowedPixels = uint64_t(64) << 20;
-constexpr uint64_t kMaxPixelsPerByte = 1024;
+constexpr int64_t kMaxPixelsPerByte = 1024;
 
 struct Holder {
   TJPEGSession s{};
@@ -52,8 +54,13 @@ bool DecodeJPEGBuffer(const uint8_t* Data, size_t Length, const uint8_t* Tables,
   if (SamplesAreRGB && c.num_components == 3) c.jpeg_color_space = JCS_RGB;
   int32_t channels = 0;
   if (!ChooseOutput(c, Output, channels)) return false;
-  const uint64_t pixels = uint64_t(c.image_width) * c.image_height;
-  if (pixels > kAlwaysAllowedPixels && pixels / kMaxPixelsPerByte > Length) return false;
+  // The settings' limits, and the data must plausibly fill the image unless
+  // it is within the short-data allowance.
+  const TOXImageLimits limits = OXGlobalSettings().ImageLimits().Resolved();
+  const int64_t width = int64_t(c.image_width), height = int64_t(c.image_height);
+  if (!ImageLimitViolation(limits, width, height, ox32RGB).empty()) return false;
+  const int64_t needed = SizeCodedAtLeast(SizeMul(width, height), kMaxPixelsPerByte);
+  if (int64_t(Length) < needed && SizeImageBytes(width, height, ox32RGB) > limits.ShortDataBytes) return false;
   if (!JPEGStartDecompress(s) || failed) return false;
   Out.Width = int32_t(c.output_width);
   Out.Height = int32_t(c.output_height);

@@ -3,9 +3,11 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
+#include "formats/common/limits.h"
 #include "formats/jpeg/adobe_rgb_profile.h"
 #include "formats/jpeg/exif_interop_usage.h"
 #include "formats/jpeg/jpeg_icc_chunks.h"
@@ -22,12 +24,11 @@ namespace ox {
 namespace {
 
 // A header can claim up to 65500 x 65500 pixels in a few hundred bytes,
-// and libjpeg completes truncated data with flat blocks. Images up to this
-// many pixels are always decoded; larger ones need data that could hold
-// them: Huffman coding spends at least one bit per 8x8 block, so one byte
-// cannot describe more than 512 pixels (1024 leaves room for odd tables).
-constexpr uint64_t kAlwaysAllowedPixels = uint64_t(64) << 20;
-constexpr uint64_t kMaxPixelsPerByte = 1024;
+// and libjpeg completes truncated data with flat blocks. A large image needs
+// data that could hold it: Huffman coding spends at least one bit per 8x8
+// block, so one byte cannot describe more than 512 pixels (1024 leaves room
+// for odd tables).
+constexpr int64_t kMaxPixelsPerByte = 1024;
 
 // The library state, freed on every path out of the reader, exceptions
 // included.
@@ -203,13 +204,21 @@ void DecodeSteps(ReadArgs& a, TJPEGSession& s, ReadState& st, int64_t start) {
     return;
   }
 
-  // Refuse sizes the data cannot hold before the library commits memory.
-  const int64_t size = a.Stream.Size();
-  const uint64_t pixels = uint64_t(c.image_width) * uint64_t(c.image_height);
-  if (size >= 0 && pixels > kAlwaysAllowedPixels &&
-      pixels / kMaxPixelsPerByte > uint64_t(std::max<int64_t>(size - start, 0))) {
-    a.Progress.Abort();
-    return;
+  // Refuse sizes the limits or the data cannot hold before the library
+  // commits memory. A progressive image keeps every coefficient (two bytes
+  // a sample) while it is decoded.
+  {
+    const int64_t w = int64_t(c.image_width), h = int64_t(c.image_height);
+    const int64_t coefficients =
+        c.progressive_mode || c.buffered_image ? SizeMul(SizeMul(SizeMul(w, h), c.num_components), 2) : 0;
+    const int64_t rowBuffer = SizeMul(w, std::max(4, c.num_components));
+    const int64_t available = a.Stream.Size() < 0 ? -1 : std::max<int64_t>(a.Stream.Size() - start, 0);
+    if (!AcceptImageData(p, a.Progress, (w + d - 1) / d, (h + d - 1) / d, fmt == oxnull ? ox1g : fmt,
+                         SizeAdd(coefficients, rowBuffer), SizeCodedAtLeast(SizeMul(w, h), kMaxPixelsPerByte),
+                         available, "the JPEG image"))
+      return;
+    // The library's own working memory answers to the same budget.
+    c.mem->max_memory_to_use = long(std::min<int64_t>(LoadLimits(p).MemoryBudget, LONG_MAX));
   }
 
   if (!JPEGStartDecompress(s)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/common/limits.h"
 #include "formats/png/png_layout.h"
 #include "formats/png/png_metadata.h"
 #include "formats/png/png_session.h"
@@ -16,12 +17,8 @@ namespace ox {
 namespace {
 
 // deflate expands at most about 1032 to 1: the image data of a complete
-// image cannot be shorter than its raw size divided by this.
+// image cannot be shorter than its filtered rows divided by this.
 constexpr int64_t kMaxInflateRatio = 1032;
-// Images larger than this are not allocated when the rest of the file is
-// already too short to hold them: a header may claim a million by a
-// million pixels in a file of a few hundred bytes.
-constexpr int64_t kShortDataImageLimit = int64_t(64) << 20;
 
 std::vector<TRGB> PaletteOf(const TPNGChunks& c) {
   std::vector<TRGB> map;
@@ -62,13 +59,14 @@ void SetParams(const TPNGHeader& h, const TPNGChunks& c, const std::vector<TRGB>
   p.PNG_Interlaced = h.Interlace != PNG_INTERLACE_NONE;
 }
 
-// Can the rest of the stream hold the image data at all?
-bool StreamCanHoldImage(TOXStream& stream, const TPNGHeader& h) {
-  const int64_t size = stream.Size(), pos = stream.Position();
-  if (size < 0 || pos < 0 || pos > size) return true;  // unknown: decode what comes
+// Fewest bytes of image data (IDAT) a complete image needs: its filtered
+// rows (a filter byte each) through deflate at its best ratio. The passes
+// of an interlaced image hold every pixel once and more filter bytes, so
+// they never need less.
+int64_t LeastImageData(const TPNGHeader& h) {
   const int64_t bitsPerPixel = int64_t(h.BitDepth) * PNGSamplesPerPixel(h.ColorType);
-  const int64_t rawBytes = int64_t(h.Height) * ((int64_t(h.Width) * bitsPerPixel) / 8);
-  return (size - pos) * kMaxInflateRatio + 4096 >= rawBytes;
+  const int64_t filtered = SizeMul(int64_t(h.Height), SizeAdd(SizeRowBytes(int64_t(h.Width), bitsPerPixel), 1));
+  return SizeCodedAtLeast(filtered, kMaxInflateRatio);
 }
 
 void ClearRows(TOXBitmap& b, int32_t from, int value) {
@@ -167,6 +165,11 @@ void TPNGImageReader::Run(bool headerOnly) {
                                  fChunks.Background.green, fChunks.Background.blue};
     if (auto c = PNGBackgroundColor(bg, fHeader.ColorType, fHeader.BitDepth, fPalette)) fParams.PNG_Background = *c;
   }
+  // The sides before libpng sizes its row buffers from them.
+  if (!AcceptImagePlan(fParams, fProgress, int64_t(fHeader.Width), int64_t(fHeader.Height), ox1g)) {
+    Fail();
+    return;
+  }
   fLayout = ChoosePNGLayout(fHeader.ColorType, fHeader.BitDepth, fParams.IsNativePixelFormat);
   if (!fSession.ApplyLayout(fLayout, fPasses, fChannels, fRowBytes)) {
     Fail();
@@ -190,10 +193,12 @@ void TPNGImageReader::Run(bool headerOnly) {
 
 bool TPNGImageReader::PrepareBitmap() {
   const int32_t w = int32_t(fHeader.Width), h = int32_t(fHeader.Height);
-  if (!StreamCanHoldImage(fStream, fHeader)) {
-    const int64_t bytes = (int64_t(w) * kPixelFormatBits[fLayout.Format] + 7) / 8 * h;
-    if (bytes > kShortDataImageLimit) return false;
-  }
+  // The bitmap, an alpha channel beside it, and libpng's row buffer.
+  const int64_t alphaBytes = fChannels == 4 ? SizeImageBytes(w, h, ox8g) : 0;
+  const int64_t working = SizeAdd(alphaBytes, SizeMul(int64_t(fRowBytes), fPasses > 1 ? 2 : 1));
+  if (!AcceptImageData(fParams, fProgress, w, h, fLayout.Format, working, LeastImageData(fHeader),
+                       StreamBytesLeft(fStream), "the PNG image data"))
+    return false;
   if (!fBitmap.Allocate(w, h, fLayout.Format)) return false;
   // libpng must never write past a row we give it: a bitmap row, the
   // b, g, r, a buffer (exactly 4 bytes a pixel), or the bit buffer (sized

@@ -1,6 +1,7 @@
 #include "formats/png/png_session.h"
 
 #include <csetjmp>
+#include <cstring>
 
 namespace ox {
 
@@ -27,6 +28,42 @@ void ReadCallback(png_structp png, png_bytep data, size_t length) {
   if (got < length) png_error(png, "unexpected end of data");
 }
 
+// libpng allocates some chunks whole, from the length the file claims,
+// before it reads them. Chunks this reader never looks at are skipped
+// unread; the text chunks it keeps are skipped too when one of them claims
+// more bytes than the stream still holds.
+const png_byte kUnusedChunks[] = "cHRM\0gAMA\0iCCP\0sBIT\0sRGB\0hIST\0sPLT\0tIME\0pCAL\0sCAL\0oFFs\0eXIf\0sTER\0";
+constexpr int kUnusedChunkCount = 13;
+const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt\0";
+constexpr int kTextChunkCount = 3;
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Walks the chunk headers after the signature (the stream is left where it
+// was): does a text chunk claim more than the rest of the stream?
+bool TextChunkOverruns(TOXStream& Stream) {
+  const int64_t start = Stream.Position(), size = Stream.Size();
+  bool overruns = false;
+  int64_t at = start + 8;
+  for (int chunks = 0; chunks < 100000 && at <= size - 12; ++chunks) {
+    uint8_t head[8];
+    if (Stream.Seek(at, soBeginning) != at || Stream.Read(head, 8) != 8) break;
+    const int64_t length = BigEndian32(head);
+    const bool text = std::memcmp(head + 4, "tEXt", 4) == 0 || std::memcmp(head + 4, "zTXt", 4) == 0 ||
+                      std::memcmp(head + 4, "iTXt", 4) == 0;
+    if (length > size - at - 12) {
+      overruns = text;
+      break;
+    }
+    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    at += 12 + length;
+  }
+  Stream.Seek(start, soBeginning);
+  return overruns;
+}
+
 // Every libpng error ends the read: mark it and unwind to the setjmp point
 // of the running session call. Returning would make libpng print the
 // message and unwind anyway.
@@ -49,6 +86,7 @@ TPNGSession::~TPNGSession() {
 }
 
 bool TPNGSession::Create(TOXStream& Stream, bool* ErrorFlag) {
+  const bool textOverruns = TextChunkOverruns(Stream);
   // Errors inside creation are handled by libpng itself (it answers null).
   fPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, ErrorFlag, ErrorCallback, WarningCallback);
   if (!fPng) return false;
@@ -56,9 +94,11 @@ bool TPNGSession::Create(TOXStream& Stream, bool* ErrorFlag) {
   if (!fInfo) return false;
   if (setjmp(png_jmpbuf(fPng))) return false;
   png_set_read_fn(fPng, &Stream, ReadCallback);
-  png_set_user_limits(fPng, kPNGMaxWidth, kPNGMaxHeight);
+  png_set_user_limits(fPng, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_cache_max(fPng, kPNGMaxAncillaryChunks);
   png_set_chunk_malloc_max(fPng, kPNGMaxChunkBytes);
+  png_set_keep_unknown_chunks(fPng, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
+  if (textOverruns) png_set_keep_unknown_chunks(fPng, PNG_HANDLE_CHUNK_NEVER, kTextChunks, kTextChunkCount);
   return true;
 }
 

@@ -44,8 +44,8 @@ struct TPNGTransparency {
 };
 
 // Limits that keep a hostile file from making libpng allocate without bound.
-constexpr uint32_t kPNGMaxWidth = 1000000;
-constexpr uint32_t kPNGMaxHeight = 1000000;
+// The image's sides are held against the load's limits by the reader, right
+// after the header and before libpng sizes a row buffer.
 constexpr uint32_t kPNGMaxAncillaryChunks = 1000;
 constexpr size_t kPNGMaxChunkBytes = 8u << 20;
 

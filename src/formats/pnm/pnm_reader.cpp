@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "formats/common/limits.h"
 #include "formats/pnm/pnm_header.h"
 #include "formats/pnm/pnm_raster.h"
-#include "formats/pnm/raster_budget.h"
 #include "image/settings.h"
 #include "io/file_streams.h"
 
@@ -47,11 +47,14 @@ TVariantShape ShapeOf(TPNMVariant v, bool native) {
 
 // Least number of raster bytes a complete image of this variant takes.
 int64_t MinRasterBytes(TPNMVariant v, const TVariantShape& s, int64_t w, int64_t h) {
-  if (v == pnmP4) return SizeProduct((w + 7) / 8, h);
-  const int64_t samples = SizeProduct(SizeProduct(w, h), s.SamplesPerPixel);
+  if (v == pnmP4) return SizeMul(SizeRowBytes(w, 1), h);
+  const int64_t samples = SizeMul(SizeMul(w, h), s.SamplesPerPixel);
   // The last text sample needs no separator after it.
-  if (v == pnmP2 || v == pnmP3) return SizeProduct(samples, 2) - 1;
-  return SizeProduct(samples, s.MinBytesPerSample);
+  if (v == pnmP2 || v == pnmP3) {
+    const int64_t twice = SizeMul(samples, 2);
+    return twice == kSizeOverflow ? kSizeOverflow : twice - 1;
+  }
+  return SizeMul(samples, s.MinBytesPerSample);
 }
 
 // Allocates Format and clears every row, so that whatever the data does not
@@ -101,8 +104,8 @@ void PXMReadStream(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TP
 
   const int64_t available = in.Size() - in.Position();
   const int64_t needed = MinRasterBytes(variant, shape, w, h);
-  if (!MayAllocateRaster(ImageBytes(w, h, shape.Format), needed, available) ||
-      !AllocateCleared(Bitmap, w, h, shape.Format)) {
+  if (!AcceptImageData(IOParams, Progress, w, h, shape.Format, 0, needed, available, "the PNM raster")) return;
+  if (!AllocateCleared(Bitmap, w, h, shape.Format)) {
     Progress.Abort();
     return;
   }

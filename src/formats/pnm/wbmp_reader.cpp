@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "formats/pnm/raster_budget.h"
+#include "formats/common/limits.h"
 #include "image/settings.h"
 
 namespace ox {
@@ -43,9 +43,11 @@ void WBMPReadStream(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, T
   if (HeaderOnly) return;
 
   Progress.per1 = 100.0 / h;
-  const int64_t rowBytes = (int64_t(w) + 7) / 8;
-  const int64_t available = Stream.Size() - Stream.Position();
-  if (!MayAllocateRaster(ImageBytes(w, h, ox1g), rowBytes * h, available) || !Bitmap.Allocate(w, h, ox1g)) {
+  const int64_t rowBytes = SizeRowBytes(w, 1);
+  if (!AcceptImageData(IOParams, Progress, w, h, ox1g, 0, SizeMul(rowBytes, h), StreamBytesLeft(Stream),
+                       "the WBMP rows"))
+    return;
+  if (!Bitmap.Allocate(w, h, ox1g)) {
     Progress.Abort();
     return;
   }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "formats/common/limits.h"
 #include "formats/tga/tga_byte_reader.h"
 #include "formats/tga/tga_extension.h"
 #include "formats/tga/tga_header.h"
@@ -15,10 +16,6 @@
 namespace ox {
 
 namespace {
-
-// Largest image we allocate when the data is already known to be too short
-// for it: a header may claim 65535 x 65535 pixels in a file of a few bytes.
-constexpr int64_t kShortDataImageLimit = int64_t(64) << 20;
 
 void SetParams(const TTGAHeader& h, const TTGAPalette& palette, const std::string& id, TIOParams& p) {
   p.Width = h.Width;
@@ -134,8 +131,13 @@ void TGAReadStreamEx(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, 
   const bool wantMask =
       !IgnoreAlpha && (h.Depth == 32 || h.GreyAlpha() || (h.HasColorMap() && h.CMapEntryBits == 32));
   const TOXPixelFormat format = h.Depth == 1 ? ox1g : ox24RGB;
-  const int64_t imageBytes = ((int64_t(w) * kPixelFormatBits[format] + 31) / 32 * 4 + (wantMask ? w : 0)) * hgt;
-  if ((in.Remaining() < MinPixelBytes(h) && imageBytes > kShortDataImageLimit) || !Bitmap.Allocate(w, hgt, format)) {
+  // A header may claim 65535 x 65535 pixels in a file of a few bytes: the
+  // data must plausibly fill the image, or the image must be small.
+  if (!AcceptImageData(IOParams, Progress, w, hgt, format, wantMask ? SizeImageBytes(w, hgt, ox8g) : 0,
+                       MinPixelBytes(h), in.Remaining(),
+                       h.Compressed() ? "the TGA run-length data" : "the TGA pixel data"))
+    return;
+  if (!Bitmap.Allocate(w, hgt, format)) {
     Progress.Abort();
     return;
   }

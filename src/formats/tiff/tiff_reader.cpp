@@ -157,10 +157,7 @@ void TTIFFReaderContext::ReadStream(TOXBitmap& Bitmap, TOXStream& Stream, int32_
     if (!CheckPagePlan()) return;
   }
   if (Preview) return;
-  if (!PageIsSane()) {
-    Progress.Abort();
-    return;
-  }
+  if (!AcceptPagePlan()) return;
 
   DecideAlpha(AlphaChannelArg);
   DecodePage(IsExifThumb);
@@ -204,6 +201,7 @@ void TTIFFReaderContext::DecodePage(bool IsExifThumb) {
   // Samples no conversion knows leave the page as allocated: the load must
   // not claim success for a picture it never decoded.
   if (!fConverted) fProgress->Abort();
+  if (fBlocksCutShort) fProgress->Fail("the file ends inside the image data");
 }
 
 }  // namespace ox

@@ -30,13 +30,6 @@ class TTIFFYCbCrToRGB;
 constexpr int32_t kTIFFMaxSamplesPerPixel = 64;
 constexpr int32_t kTIFFMaxBitsPerSample = 32;
 constexpr int32_t kTIFFMaxPlanes = 10;
-// Largest pixel buffer a page may ask for regardless of its data, and the
-// factor by which a page may be larger than the bytes it comes with
-// (Deflate tops out near 1:1032; fax coding of blank rows goes further, so
-// small files still get the fixed allowance).
-constexpr int64_t kTIFFMaxBitmapBytes = int64_t(1) << 32;
-constexpr int64_t kTIFFFreeBitmapBytes = int64_t(256) << 20;
-constexpr int64_t kTIFFMaxExpansion = 4096;
 
 class TTIFFReaderContext {
  public:
@@ -126,7 +119,11 @@ class TTIFFReaderContext {
   bool CheckPagePlan();
 
   // --- tiff_page_setup.cpp ---
-  bool PageIsSane() const;
+  // The page's plan against the load's limits and what its data can
+  // plausibly fill; a refusal fails the load with the reason.
+  bool AcceptPagePlan();
+  int64_t LeastPageData() const;
+  TOXPixelFormat PageFormat() const;
   void DecideAlpha(std::unique_ptr<TOXMask>& AlphaChannelArg);
   bool AllocatePage(bool IsExifThumb);
   bool AlphaInUse() const { return AlphaChannel && !IgnoreAlpha; }
@@ -198,6 +195,9 @@ class TTIFFReaderContext {
   bool fIsBigTIFF = false;
   TOXPixelFormat fFormat = oxnull;
   bool fConverted = true;  // false once a row could not be converted
+  // A strip or tile the file promised ends past the end of the stream:
+  // what could be read is shown, but the load must say it failed.
+  bool fBlocksCutShort = false;
   int64_t fRowCounter = 0;
   int64_t fBlockCounter = 0;
   int32_t fLastPercent = -1;

@@ -36,8 +36,14 @@ void TTIFFReaderContext::DecodeTIFFStrips() {
     for (int64_t i = 0; i < strips && firstRow < ImageHeight; ++i, firstRow += RowsPerStrip) {
       if (fProgress->IsAborting()) return;
       const int64_t offset = StripOffsets[size_t(i)];
-      if (offset < 0 || offset >= size - fStreamBase) continue;  // no data there
+      if (offset < 0 || offset >= size - fStreamBase) {  // no data there
+        if (offset >= 0) fBlocksCutShort = true;
+        continue;
+      }
       int64_t count = i < int64_t(StripByteCounts.size()) ? StripByteCounts[size_t(i)] : 0;
+      const int32_t stripRows = int32_t(std::min<int64_t>(RowsPerStrip, ImageHeight - firstRow));
+      // What the strip must hold: its rows when uncompressed, else its count.
+      const int64_t wanted = Compression == 1 ? rowBytes * stripRows : count;
       if (Compression == 1) {
         const int64_t computed = rowBytes > std::numeric_limits<int64_t>::max() / RowsPerStrip
                                      ? std::numeric_limits<int64_t>::max()
@@ -52,12 +58,14 @@ void TTIFFReaderContext::DecodeTIFFStrips() {
         // needs a buffer of its whole size.
         for (int32_t r = 0; r < rows && !fProgress->IsAborting(); ++r) {
           std::vector<uint8_t> row = ReadBlock(offset + int64_t(r) * rowBytes, rowBytes);
+          if (int64_t(row.size()) < rowBytes) fBlocksCutShort = true;
           if (row.empty()) break;
           DecodeChunkyBlock(int32_t(firstRow) + r, 1, ImageWidth, row.data(), int64_t(row.size()), 0);
         }
         continue;
       }
       std::vector<uint8_t> data = ReadBlock(offset, count);
+      if (int64_t(data.size()) < wanted) fBlocksCutShort = true;
       if (data.empty()) continue;
       DecodeChunkyBlock(int32_t(firstRow), rows, ImageWidth, data.data(), int64_t(data.size()), 0);
     }
@@ -90,12 +98,15 @@ std::vector<std::vector<uint8_t>> TTIFFReaderContext::ReadPlaneGroup(const std::
     if (idx >= int64_t(Offsets.size())) break;
     const int64_t offset = Offsets[size_t(idx)];
     int64_t count = idx < int64_t(Counts.size()) ? Counts[size_t(idx)] : 0;
+    const int64_t wanted = count;
     // A missing count: the block runs at most to the end of the stream.
     if (count <= 0 && offset >= 0 && offset < fStream->Size() - fStreamBase)
       count = fStream->Size() - (fStreamBase + offset);
     // Each row decoder applies the fill order itself, as for interleaved
     // samples; reversing the bytes here as well would undo it.
     data[size_t(j)] = ReadBlock(offset, count);
+    // What the file does not hold is shown blank and reported as a failure.
+    if (int64_t(data[size_t(j)].size()) < wanted) fBlocksCutShort = true;
   }
   return data;
 }

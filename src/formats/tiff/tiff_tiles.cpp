@@ -52,8 +52,11 @@ void TTIFFReaderContext::DecodeTIFFTiles() {
     } else {
       const int64_t offset = offsets[size_t(i)];
       int64_t count = i < int64_t(counts.size()) ? counts[size_t(i)] : 0;
+      const int64_t wanted = count;
+      if (offset >= 0 && offset >= size - fStreamBase) fBlocksCutShort = true;
       if (count <= 0 && offset >= 0 && offset < size - fStreamBase) count = size - (fStreamBase + offset);
       std::vector<uint8_t> data = ReadBlock(offset, count);
+      if (int64_t(data.size()) < wanted) fBlocksCutShort = true;
       if (!data.empty()) DecodeChunkyBlock(int32_t(y), rows, TileWidth, data.data(), int64_t(data.size()), int32_t(x));
     }
     ReportBlock();

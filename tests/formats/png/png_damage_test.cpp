@@ -123,7 +123,7 @@ TEST(PngDamage, HugeSizesInATinyFileAreRefusedBeforeAllocating) {
   const std::pair<uint32_t, uint32_t> sizes[] = {
       {60000, 60000},      // 10 GB of pixels from 100 bytes of data
       {1000000, 1000000},  // the largest libpng lets through
-      {1000001, 1},        // beyond libpng's limits
+      {1048577, 1},        // beyond the default width limit
       {1, 0x7FFFFFFF},
   };
   for (auto [w, h] : sizes) {

@@ -6,6 +6,7 @@ list(APPEND OX_FORMATS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/png_metadata_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_damage_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_chunk_bomb_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_corpus_test.cpp
 )
 # The test target is created after every tests_*.cmake has been read.

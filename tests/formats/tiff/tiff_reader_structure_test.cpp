@@ -179,15 +179,19 @@ TEST(TiffStructure, HostileNumbersAreRefusedOrBounded) {
     EXPECT_TRUE(l.aborting);
   }
   // A strip count larger than the file and an offset beyond it: decoded
-  // from what is there, and the rest of the page stays blank.
+  // from what is there, the rest of the page stays blank, and the load
+  // says the file was cut short.
   TiffBuilder b(true, false);
   b.NewDirectory();
   PageTags(b, 4, 4, 8, 1, 1, 1, 2);
   b.Add(273, 4, {8, 0x7FFFFFF0}).Add(279, 4, {0x7FFFFFFF, 8});
+  const std::vector<uint8_t> file = b.Build();
   TiffLoad l;
   l.params.IsNativePixelFormat = true;
-  l.Run(b.Build());
-  EXPECT_FALSE(l.aborting);
+  l.Run(file);
+  EXPECT_TRUE(l.aborting);
+  ASSERT_EQ(l.bitmap.Width(), 4);
+  EXPECT_EQ(l.bitmap.Pixels_ox8(0, 0), file[8]);
   EXPECT_EQ(l.bitmap.Pixels_ox8(0, 3), 0);
 }
 

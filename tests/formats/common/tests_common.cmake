@@ -1,0 +1,2 @@
+list(APPEND OX_FORMATS_TESTS ${CMAKE_CURRENT_LIST_DIR}/reader_bomb_test.cpp)
+list(APPEND OX_FORMATS_TESTS ${CMAKE_CURRENT_LIST_DIR}/limits_test.cpp)
