@@ -1,5 +1,7 @@
 #include "io/file_format_registry.h"
 
+#include "image/settings.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -133,6 +135,11 @@ void RegisterInternalFormats(TOXFileFormatList& list) {
 void RefreshBuiltinWriteFlags() {
   for (const auto& e : OXFileFormats())
     if (e->InternalFormat) e->WriteFunction = BuiltinWriter(e->FileType) ? PlaceholderWrite : nullptr;
+}
+
+void RefreshGIFEntry() {
+  if (TOXFileFormatInfo* gif = FileFormatInfo(ioGIF); gif && gif->InternalFormat)
+    gif->ReadFunction = OXGlobalSettings().DefGIF_LZWDECOMPFUNC() ? PlaceholderRead : nullptr;
 }
 
 void RegisterFileFormat(std::unique_ptr<TOXFileFormatInfo> Info) {

@@ -83,6 +83,11 @@ void RegisterInternalFormats(TOXFileFormatList& list);
 // their own WriteFunction.
 void RefreshBuiltinWriteFlags();
 
+// GIF is readable only while a GIF LZW decoder is installed in the settings
+// (a host may remove it): sets entry 2's read flag from it, as dialogs do
+// before they build their filters.
+void RefreshGIFEntry();
+
 // Appends an entry (SuitableExtension defaults to the first extension, in
 // lower case). A null entry is ignored.
 void RegisterFileFormat(std::unique_ptr<TOXFileFormatInfo> Info);

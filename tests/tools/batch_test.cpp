@@ -135,6 +135,7 @@ TEST(DespeckBatchOutputs, TiffCompressionFollowsThePagesAndTheInput) {
 class DespeckBatchPlan : public ::testing::Test {
  protected:
   void SetUp() override {
+    ox::OXInitializeLibrary();  // output names depend on the registered writers
     work_ = dir_.Path() + "work/";
     std::filesystem::create_directories(work_);
   }

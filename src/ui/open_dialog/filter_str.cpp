@@ -29,6 +29,7 @@ std::string BuildFilterStr(int32_t LimitToType, bool /*bMultiFrameSaveOnly*/, TO
   std::string entries;  // every entry with its leading "|"
   std::string all;      // every pattern followed by ";"
   std::string limited;  // the entry of LimitToType, without the leading "|"
+  RefreshGIFEntry();
 
   if (ShowFormats != oxsfVideosOnly) {
     for (const auto& info : OXFileFormats()) {

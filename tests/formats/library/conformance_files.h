@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/gif/gif_builder.h"
 #include "formats/jpeg/jpeg_test_encoder.h"
+#include "formats/pcx/pcx_builder.h"
 #include "formats/tiff/tiff_reader_test_util.h"
 #include "support/bmp_builder.h"
 #include "support/ico_builder.h"
@@ -141,5 +143,43 @@ inline std::vector<uint8_t> OtherPicture() {
   p.ppmY = 4000;
   return BuildPng(p);
 }
+
+// 5 x 4 pixels of 8 colours, one frame.
+inline std::vector<uint8_t> SmallGif() {
+  gif::File f;
+  f.width = 5;
+  f.height = 4;
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t c = Pattern(i, i);
+    f.global.insert(f.global.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+  }
+  gif::Frame frame = gif::Solid(0, 0, 5, 4, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) frame.indices[size_t(y * 5 + x)] = uint8_t((x + 3 * y) % 8);
+  f.frames.push_back(frame);
+  return gif::Build(f);
+}
+
+// 5 x 4 pixels of 24-bit colour in three run-length coded planes; Shift
+// makes another picture for a second DCX page.
+inline std::vector<uint8_t> SmallPcx(int Shift = 0) {
+  PcxSpec s;
+  s.width = 5;
+  s.height = 4;
+  s.bits = 8;
+  s.planes = 3;
+  const int line = PcxBytesPerLine(s);
+  std::vector<Bytes> lines;
+  for (int y = 0; y < 4; ++y)
+    for (int plane = 0; plane < 3; ++plane) {
+      Bytes l(size_t(line), 0);
+      for (int x = 0; x < 5; ++x) l[size_t(x)] = uint8_t(Pattern(x + Shift, y) >> (16 - 8 * plane));
+      lines.push_back(l);
+    }
+  return PcxFile(s, lines);
+}
+
+// Two pages.
+inline std::vector<uint8_t> SmallDcx() { return DcxFile({SmallPcx(), SmallPcx(2)}); }
 
 }  // namespace oxtest

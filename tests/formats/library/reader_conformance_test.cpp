@@ -33,7 +33,9 @@ bool JpegWarned(const TIOParams& p) { return p.JPEG_WarningTot > 0; }
 
 const ReaderSample kReaders[] = {
     {"Tiff", 1, oxtest::SmallTiff},
+    {"Gif", 2, oxtest::SmallGif},
     {"Jpeg", 3, oxtest::SmallJpeg, JpegWarned},
+    {"Pcx", 4, [] { return oxtest::SmallPcx(); }},
     {"Bmp", 5, oxtest::SmallBmp},
     {"Ico", 6, oxtest::SmallIco},
     {"Cur", 7, oxtest::SmallCur},
@@ -41,6 +43,7 @@ const ReaderSample kReaders[] = {
     {"Tga", 11, oxtest::SmallTga},
     {"Pnm", 12, oxtest::SmallPnm},
     {"Wbmp", 16, oxtest::SmallWbmp},
+    {"Dcx", 19, oxtest::SmallDcx},
 };
 
 std::string SampleName(const testing::TestParamInfo<ReaderSample>& info) { return info.param.name; }

@@ -7,11 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "image/settings.h"
 #include "io/file_format_registry.h"
 
 namespace {
 
 using namespace ox;
+
+// Stands in for the GIF decoder library start-up installs: GIF is offered
+// only while one is there.
+void FakeGIFDecoder(TOXStream&, int32_t, int32_t, bool, uint8_t*) {}
+
+class WithGIFDecoder : public ::testing::Environment {
+ public:
+  void SetUp() override { OXGlobalSettings().SetDefGIF_LZWDECOMPFUNC(&FakeGIFDecoder); }
+};
+const auto* const kGIFDecoder = ::testing::AddGlobalTestEnvironment(new WithGIFDecoder);
 
 const std::string kRawPatterns =
     "*.crw;*.cr2;*.dng;*.nef;*.raw;*.raf;*.x3f;*.orf;*.srf;*.mrw;*.dcr;*.bay;*.pef;*.sr2;*.arw;*.kdc;*.mef;"
@@ -73,6 +84,16 @@ std::string Head(std::string patterns) {
 TEST(BuildFilterStr, MainWindowCallListsEverythingWithJpegFirst) {
   const std::string expected = Head(ImagePatterns() + kVideoPatterns) + kAllFiles + ImageEntries() + kVideoEntries;
   EXPECT_EQ(BuildFilterStr(-1, false, oxsfImagesAndVideos, ""), expected);
+}
+
+TEST(BuildFilterStr, GifIsOfferedOnlyWhileADecoderIsInstalled) {
+  const TGIFLZWDecompFunc installed = OXGlobalSettings().DefGIF_LZWDECOMPFUNC();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_NE(BuildFilterStr(0, false, oxsfImagesOnly, "").find("*.gif"), std::string::npos);
+  OXGlobalSettings().SetDefGIF_LZWDECOMPFUNC(nullptr);
+  EXPECT_EQ(BuildFilterStr(0, false, oxsfImagesOnly, "").find("*.gif"), std::string::npos);
+  OXGlobalSettings().SetDefGIF_LZWDECOMPFUNC(installed);
+  EXPECT_NE(BuildFilterStr(0, false, oxsfImagesOnly, "").find("*.gif"), std::string::npos);
 }
 
 TEST(BuildFilterStr, JpegEntryDirectlyAfterAllFilesBeforeTiff) {

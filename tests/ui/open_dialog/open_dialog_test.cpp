@@ -31,6 +31,7 @@
 
 #include "dialog_test_support.h"
 #include "ui/open_dialog/execute_open_dialog.h"
+#include "support/corpus.h"
 #include "ui/open_dialog/frame_strip.h"
 #include "ui/open_dialog/preview_panel.h"
 #include "ui/open_dialog/preview_window.h"
@@ -546,6 +547,34 @@ TEST_F(OpenDialogFramesTest, AMultiPageFileShowsThumbnailsAndTheChosenPageIsRetu
   EXPECT_TRUE(ok);
   EXPECT_EQ(dialog_.FileName(), path);
   EXPECT_EQ(dialog_.SelectedFrame(), 1);
+}
+
+// Real animations and multi-page PCX files get the frame strip too, every
+// frame loaded.
+class OpenDialogCorpusFramesTest : public OpenDialogTest {
+ protected:
+  void ExpectFrameStrip(const char* file, int frames) {
+    const std::string path = oxtest::CorpusPath(file);
+    Run([&] {
+      dialog_.SelectionChange(path);
+      TOXFrameStrip& strip = *Panel().Frames();
+      EXPECT_TRUE(strip.isVisible());
+      ASSERT_EQ(strip.FrameCount(), frames);
+      EXPECT_EQ(dialog_.PreviewFrames(), frames);
+      QTRY_COMPARE(strip.LoadedCount(), frames);
+      EXPECT_FALSE(strip.item(frames - 1)->icon().isNull());
+    });
+  }
+};
+
+TEST_F(OpenDialogCorpusFramesTest, GifFramesShowInTheStrip) {
+  OX_REQUIRE_CORPUS();
+  ExpectFrameStrip("gif/dispose_bgnd.gif", 5);
+}
+
+TEST_F(OpenDialogCorpusFramesTest, DcxPagesShowInTheStrip) {
+  OX_REQUIRE_CORPUS();
+  ExpectFrameStrip("dcx/feyn_3pages_bilevel.dcx", 3);
 }
 
 TEST_F(OpenDialogFramesTest, ExecuteOpenDialogSetsTheImageIndexOfTheChosenPage) {
