@@ -169,10 +169,10 @@ inline std::vector<uint8_t> SmallPcx(int Shift = 0) {
   s.bits = 8;
   s.planes = 3;
   const int line = PcxBytesPerLine(s);
-  std::vector<Bytes> lines;
+  std::vector<PcxBytes> lines;
   for (int y = 0; y < 4; ++y)
     for (int plane = 0; plane < 3; ++plane) {
-      Bytes l(size_t(line), 0);
+      PcxBytes l(size_t(line), 0);
       for (int x = 0; x < 5; ++x) l[size_t(x)] = uint8_t(Pattern(x + Shift, y) >> (16 - 8 * plane));
       lines.push_back(l);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using oxtest::Bytes;
+using Bytes = oxtest::PcxBytes;
 using oxtest::DcxFile;
 using oxtest::PcxSpec;
 

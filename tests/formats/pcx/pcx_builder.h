@@ -8,7 +8,7 @@
 
 namespace oxtest {
 
-using Bytes = std::vector<uint8_t>;
+using PcxBytes = std::vector<uint8_t>;
 
 struct PcxSpec {
   int width = 1, height = 1;
@@ -22,7 +22,7 @@ struct PcxSpec {
   uint8_t palette16[48] = {};
 };
 
-inline void PutLE16(Bytes& b, size_t at, int v) {
+inline void PutLE16(PcxBytes& b, size_t at, int v) {
   b[at] = uint8_t(v & 0xFF);
   b[at + 1] = uint8_t((v >> 8) & 0xFF);
 }
@@ -33,8 +33,8 @@ inline int PcxBytesPerLine(const PcxSpec& s) {
   return n + (n & 1);
 }
 
-inline Bytes PcxHeader(const PcxSpec& s) {
-  Bytes h(128, 0);
+inline PcxBytes PcxHeader(const PcxSpec& s) {
+  PcxBytes h(128, 0);
   h[0] = s.manufacturer;
   h[1] = uint8_t(s.version);
   h[2] = uint8_t(s.encoding);
@@ -52,8 +52,8 @@ inline Bytes PcxHeader(const PcxSpec& s) {
 }
 
 // Run-length codes one plane line on its own (runs end with the line).
-inline Bytes PcxRle(const Bytes& line) {
-  Bytes out;
+inline PcxBytes PcxRle(const PcxBytes& line) {
+  PcxBytes out;
   for (size_t i = 0; i < line.size();) {
     size_t n = 1;
     while (i + n < line.size() && line[i + n] == line[i] && n < 63) ++n;
@@ -70,10 +70,10 @@ inline Bytes PcxRle(const Bytes& line) {
 
 // A whole file: `lines` holds every plane line of every row in file order
 // (row 0 plane 0, row 0 plane 1, ...), each bytesPerLine long.
-inline Bytes PcxFile(const PcxSpec& s, const std::vector<Bytes>& lines, const Bytes& palette768 = {}) {
-  Bytes f = PcxHeader(s);
-  for (const Bytes& l : lines) {
-    const Bytes coded = s.encoding == 1 ? PcxRle(l) : l;
+inline PcxBytes PcxFile(const PcxSpec& s, const std::vector<PcxBytes>& lines, const PcxBytes& palette768 = {}) {
+  PcxBytes f = PcxHeader(s);
+  for (const PcxBytes& l : lines) {
+    const PcxBytes coded = s.encoding == 1 ? PcxRle(l) : l;
     f.insert(f.end(), coded.begin(), coded.end());
   }
   if (!palette768.empty()) {
@@ -92,21 +92,21 @@ inline void SetPalette16(PcxSpec& s, int index, uint8_t r, uint8_t g, uint8_t b)
 // A DCX file: the magic number, the given offsets (a zero one is added
 // when `terminate`), then the pages stored one after the other. With
 // `offsets` empty the offsets are those of the pages as stored.
-inline Bytes DcxFile(const std::vector<Bytes>& pages, std::vector<uint32_t> offsets = {}, bool terminate = true) {
+inline PcxBytes DcxFile(const std::vector<PcxBytes>& pages, std::vector<uint32_t> offsets = {}, bool terminate = true) {
   const size_t tableEntries = (offsets.empty() ? pages.size() : offsets.size()) + (terminate ? 1 : 0);
   const uint32_t first = uint32_t(4 + 4 * tableEntries);
   if (offsets.empty()) {
     uint32_t at = first;
-    for (const Bytes& p : pages) {
+    for (const PcxBytes& p : pages) {
       offsets.push_back(at);
       at += uint32_t(p.size());
     }
   }
   if (terminate) offsets.push_back(0);
-  Bytes f = {0xB1, 0x68, 0xDE, 0x3A};
+  PcxBytes f = {0xB1, 0x68, 0xDE, 0x3A};
   for (uint32_t o : offsets)
     for (int k = 0; k < 4; ++k) f.push_back(uint8_t(o >> (8 * k)));
-  for (const Bytes& p : pages) f.insert(f.end(), p.begin(), p.end());
+  for (const PcxBytes& p : pages) f.insert(f.end(), p.begin(), p.end());
   return f;
 }
 

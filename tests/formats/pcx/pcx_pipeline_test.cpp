@@ -15,7 +15,7 @@
 namespace ox {
 namespace {
 
-using oxtest::Bytes;
+using Bytes = oxtest::PcxBytes;
 using oxtest::PcxSpec;
 
 class PcxPipeline : public ::testing::Test {

@@ -12,7 +12,7 @@
 
 namespace {
 
-using oxtest::Bytes;
+using Bytes = oxtest::PcxBytes;
 using oxtest::PcxFile;
 using oxtest::PcxSpec;
 using oxtest::RunReader;
