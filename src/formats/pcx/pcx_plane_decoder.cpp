@@ -1,14 +1,18 @@
 #include "formats/pcx/pcx_plane_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace ox {
 
 namespace {
 
-// Not zero when one of the eight bytes in Word has both top bits set, that
-// is when a run count hides among them.
+// The word tricks below count bytes from the low end of a word.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// The top bit of each of the eight bytes in Word that has both top bits
+// set, that is of each run count among them; zero when there is none.
 inline uint64_t RunCounts(uint64_t Word) {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   return Word & (Word << 1) & kHigh;
@@ -49,20 +53,17 @@ int64_t TPCXPlaneDecoder::DecodeLine(uint8_t* Line, int64_t Bytes) {
   // The bulk of a line, while any token fits with room to spare: a run
   // is at most 63 bytes, so whole-word stores of up to 64 bytes stay in
   // the line, and eight coded bytes are always there to look at.
-  while (end - out >= 64 && inEnd - in >= 16) {
+  while (kLittleEndian && end - out >= 64 && inEnd - in >= 16) {
     const uint8_t b = in[0];
     if (b < 0xC0) {
       uint64_t word;
       std::memcpy(&word, in, 8);
-      if (!RunCounts(word)) {
-        std::memcpy(out, &word, 8);
-        out += 8;
-        in += 8;
-        continue;
-      }
-      // A run count lies within these eight bytes: the literals up to it.
-      do *out++ = *in++;
-      while (*in < 0xC0);
+      std::memcpy(out, &word, 8);
+      const uint64_t counts = RunCounts(word);
+      // All eight are literals, or those before the first run count.
+      const int64_t literals = counts ? std::countr_zero(counts) >> 3 : 8;
+      out += literals;
+      in += literals;
       continue;
     }
     const int64_t count = b & 0x3F;
