@@ -4,6 +4,26 @@
 
 namespace ox {
 
+namespace {
+
+// Three plane lines to blue, green, red pixels. This is most of the work of
+// a true-colour image besides the decoding; the plane lines are our own
+// buffer, never the row, and with byte shuffles at hand (AVX2 or SSSE3) the
+// compiler does it many pixels a step, which plain x86-64 cannot.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "ssse3", "default")))
+#endif
+void InterleavePlanes(const uint8_t* __restrict r, const uint8_t* __restrict g, const uint8_t* __restrict b,
+                      uint8_t* __restrict out, int64_t w) {
+  for (int64_t x = 0; x < w; ++x) {
+    out[3 * x] = b[x];
+    out[3 * x + 1] = g[x];
+    out[3 * x + 2] = r[x];
+  }
+}
+
+}  // namespace
+
 void PCXHeaderPalette(const TPCXHeader& h, TRGB* out16) {
   for (int i = 0; i < 16; ++i) out16[i] = TRGB{h.Palette16[3 * i + 2], h.Palette16[3 * i + 1], h.Palette16[3 * i]};
 }
@@ -20,14 +40,26 @@ TPCXImageDecoder::TPCXImageDecoder(const TPCXHeader& Header, const uint8_t* Data
       fPlaneCount(Header.Planes),
       fRowBytes(fLayout == pcxMono ? (fWidth + 7) / 8 : fWidth * 3),
       fPlanes(Data, Size, Header.Encoding == 1),
-      fLines(size_t(fBytesPerLine) * size_t(fPlaneCount), 0) {
+      fLines(size_t(fBytesPerLine) * size_t(fPlaneCount) * 2, 0) {
   PCXHeaderPalette(Header, fHeaderPalette);
   if (Palette256) std::memcpy(fPalette, Palette256, sizeof fPalette);
 }
 
-void TPCXImageDecoder::DecodeRow(uint8_t* Row) {
-  for (int p = 0; p < fPlaneCount; ++p) fPlanes.DecodeLine(fLines.data() + p * fBytesPerLine, fBytesPerLine);
-  const uint8_t* line = fLines.data();
+bool TPCXImageDecoder::DecodeRow(uint8_t* Row) {
+  const int64_t setBytes = fBytesPerLine * fPlaneCount;
+  uint8_t* const lines = fLines.data() + (fSecondSet ? setBytes : 0);
+  const uint8_t* const before = fLines.data() + (fSecondSet ? 0 : setBytes);
+  for (; fPlane < fPlaneCount; ++fPlane, fLineFilled = 0) {
+    const int64_t at = fPlane * fBytesPerLine;
+    fLineFilled += fPlanes.DecodeLine(lines + at + fLineFilled, fBytesPerLine - fLineFilled);
+    if (fLineFilled == fBytesPerLine) continue;
+    if (!fPlanes.RanShort()) return false;
+    // The data has ended: the rest of the line is what it was a row ago.
+    std::memcpy(lines + at + fLineFilled, before + at + fLineFilled, size_t(fBytesPerLine - fLineFilled));
+  }
+  fPlane = 0;
+  fSecondSet = !fSecondSet;
+  const uint8_t* line = lines;
   const int64_t w = fWidth;
   switch (fLayout) {
     case pcxMono:
@@ -48,17 +80,9 @@ void TPCXImageDecoder::DecodeRow(uint8_t* Row) {
     case pcx8Bit:
       for (int64_t x = 0; x < w; ++x) std::memcpy(Row + 3 * x, &fPalette[line[x]], 3);
       break;
-    case pcxRGBPlanes: {
-      const uint8_t* r = line;
-      const uint8_t* g = line + fBytesPerLine;
-      const uint8_t* b = line + 2 * fBytesPerLine;
-      for (int64_t x = 0; x < w; ++x) {
-        Row[3 * x] = b[x];
-        Row[3 * x + 1] = g[x];
-        Row[3 * x + 2] = r[x];
-      }
+    case pcxRGBPlanes:
+      InterleavePlanes(line, line + fBytesPerLine, line + 2 * fBytesPerLine, Row, w);
       break;
-    }
     case pcxBitPlanes:
       for (int64_t x = 0; x < w; ++x) {
         const int shift = 7 - int(x & 7);
@@ -71,6 +95,7 @@ void TPCXImageDecoder::DecodeRow(uint8_t* Row) {
     default:
       break;
   }
+  return true;
 }
 
 }  // namespace ox

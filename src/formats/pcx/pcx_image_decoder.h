@@ -28,8 +28,14 @@ class TPCXImageDecoder {
   // Bytes DecodeRow writes: the width in whole bytes for bilevel rows,
   // three bytes a pixel otherwise.
   int64_t RowBytes() const { return fRowBytes; }
-  // Decodes the next row into Row (RowBytes bytes).
-  void DecodeRow(uint8_t* Row);
+  // Decodes the next row into Row (RowBytes bytes). False when the coded
+  // bytes fed so far end inside the row: Row is untouched then; Feed more
+  // and call again with the same Row. Always true once the last piece has
+  // been fed (the constructor's data is all of it).
+  bool DecodeRow(uint8_t* Row);
+  // The coded bytes a piece at a time: see TPCXPlaneDecoder::Feed.
+  void Feed(const uint8_t* Data, int64_t Size, bool Last) { fPlanes.Feed(Data, Size, Last); }
+  int64_t Unread() const { return fPlanes.Unread(); }
   // The data ended before the rows decoded so far were complete.
   bool RanShort() const { return fPlanes.RanShort(); }
 
@@ -42,8 +48,14 @@ class TPCXImageDecoder {
   TPCXPlaneDecoder fPlanes;
   TRGB fHeaderPalette[16];
   TRGB fPalette[256] = {};
-  // One buffer a plane; a line cut short keeps what it held before.
+  // One line a plane, twice: the rows alternate between the two sets, so
+  // that a line the data cuts short can be finished with what it held in
+  // the row before (the decoder may have written over the rest).
   std::vector<uint8_t> fLines;
+  bool fSecondSet = false;
+  // Where DecodeRow stopped for more data: the plane and the byte in it.
+  int fPlane = 0;
+  int64_t fLineFilled = 0;
 };
 
 }  // namespace ox

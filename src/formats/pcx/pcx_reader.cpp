@@ -19,6 +19,9 @@ namespace {
 // cover the whole picture before we allocate it.
 constexpr int64_t kShortDataImageLimit = int64_t(16) << 20;
 
+// Coded bytes read from the stream at a time.
+constexpr int64_t kCodedWindow = int64_t(64) << 10;
+
 void SetParams(const TPCXHeader& h, const TRGB* palette256, TIOParams& p) {
   p.Width = int32_t(h.Width());
   p.Height = int32_t(h.Height());
@@ -84,13 +87,29 @@ void Decode(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TProgress
       !AcceptDataSize(Progress, MinCodedBytes(h), codedBytes, "the PCX image"))
     return;
 
-  std::vector<uint8_t> data(static_cast<size_t>(codedBytes));
-  const int64_t got = std::max<int64_t>(Stream.Read(data.data(), codedBytes), 0);
   if (!Bitmap.Allocate(int32_t(w), int32_t(hgt), format)) {
     Progress.Fail("the bitmap of the PCX image could not be allocated");
     return;
   }
-  TPCXImageDecoder decoder(h, data.data(), got, palette256);
+  // The coded bytes pass through a window rather than a copy of them all:
+  // for a large image that copy costs about as much as decoding it.
+  std::vector<uint8_t> window(size_t(std::clamp<int64_t>(codedBytes, 2, kCodedWindow)));
+  int64_t unreadInStream = codedBytes;
+  TPCXImageDecoder decoder(h, nullptr, 0, palette256);
+  int64_t filled = 0;
+  auto feed = [&] {
+    // The decoder asks for more only once it has used the window up, but
+    // for at most a run count waiting for its value: that moves to the
+    // front, the stream fills the rest.
+    const int64_t keep = decoder.Unread();
+    std::memmove(window.data(), window.data() + (filled - keep), size_t(keep));
+    const int64_t want = std::min(int64_t(window.size()) - keep, unreadInStream);
+    const int64_t got = want > 0 ? std::max<int64_t>(Stream.Read(window.data() + keep, want), 0) : 0;
+    unreadInStream -= got;
+    filled = keep + got;
+    decoder.Feed(window.data(), filled, unreadInStream == 0 || got < want);
+  };
+  feed();
   const int32_t rows = int32_t(hgt);
   Progress.per1 = 100.0 / rows;
   Progress.val = -1;
@@ -106,7 +125,8 @@ void Decode(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TProgress
       for (; y < rows; ++y) std::memset(Bitmap.ScanLine(y), 0, size_t(Bitmap.RowLen()));
       return;
     }
-    decoder.DecodeRow(Bitmap.ScanLine(y));
+    uint8_t* row = Bitmap.ScanLine(y);
+    while (!decoder.DecodeRow(row)) feed();
   }
   // The rows are all there, but some of them were made of what the data
   // did not hold: the load did not succeed.

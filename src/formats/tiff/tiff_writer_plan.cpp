@@ -66,9 +66,29 @@ TTIFFPagePlan PlanTIFFPage(TOXBitmap& Page, int32_t Choice) {
   plan.Compression = TIFFWriteCompression(Choice, format, plan.T4Options, why);
   if (!why.empty()) throw EOXWriteError(why);
 
-  const bool hasAlpha = (format == ox8g || format == ox24RGB || format == ox32RGB) && !TIFFPageIsOpaque(Page);
+  // Every format can carry an alpha channel; ox32RGB keeps it in its
+  // fourth byte. An opaque alpha holds nothing worth writing.
+  const bool hasAlpha = format != oxnull && !TIFFPageIsOpaque(Page);
+  if (hasAlpha && format == ox1g) {
+    // The page goes out as 8-bit grey with alpha, which fax coding cannot
+    // hold; failing is better than quietly writing it without its alpha.
+    if (plan.Compression >= 2 && plan.Compression <= 4) {
+      if (Choice != ioTIFF_AUTO)
+        throw EOXWriteError(
+            "TIFF with CCITT fax compression cannot hold the alpha channel of a 1-bit page; choose LZW, Deflate, "
+            "PackBits or none");
+      plan.Compression = 5;
+      plan.T4Options = 0;
+    }
+  }
   switch (format) {
     case ox1g: {
+      if (hasAlpha) {
+        plan.Layout = trlBilevelGreyAlpha8;
+        plan.Photometric = 1;
+        plan.SamplesPerPixel = 2;
+        break;
+      }
       const bool fax = plan.Compression >= 2 && plan.Compression <= 4;
       plan.Layout = fax ? trlBilevel : trlBilevelInv;
       plan.Photometric = 0;  // WhiteIsZero, as fax pages are
@@ -77,6 +97,11 @@ TTIFFPagePlan PlanTIFFPage(TOXBitmap& Page, int32_t Choice) {
       break;
     }
     case ox8p:
+      if (hasAlpha) {
+        plan.Layout = trlIndexRGBA8;
+        plan.SamplesPerPixel = 4;
+        break;
+      }
       plan.Layout = trlIndex8;
       plan.Photometric = 3;
       plan.SamplesPerPixel = 1;
@@ -87,8 +112,15 @@ TTIFFPagePlan PlanTIFFPage(TOXBitmap& Page, int32_t Choice) {
       plan.SamplesPerPixel = hasAlpha ? 2 : 1;
       break;
     case ox16g:
-      plan.Layout = trlGrey16;
       plan.Photometric = 1;
+      if (hasAlpha) {
+        // Our reader takes 16-bit grey back only without alpha: keeping
+        // the alpha costs the low byte of the grey.
+        plan.Layout = trlGrey16Alpha8;
+        plan.SamplesPerPixel = 2;
+        break;
+      }
+      plan.Layout = trlGrey16;
       plan.BitsPerSample = 16;
       plan.SamplesPerPixel = 1;
       break;
@@ -101,6 +133,13 @@ TTIFFPagePlan PlanTIFFPage(TOXBitmap& Page, int32_t Choice) {
       plan.SamplesPerPixel = hasAlpha ? 4 : 3;
       break;
     case ox48RGB:
+      if (hasAlpha) {
+        // 16-bit RGBA comes back from our reader as 24-bit: keeping the
+        // alpha costs the low bytes of the colours either way.
+        plan.Layout = trlRGB16Alpha8;
+        plan.SamplesPerPixel = 4;
+        break;
+      }
       plan.Layout = trlRGB16;
       plan.BitsPerSample = 16;
       plan.SamplesPerPixel = 3;
@@ -117,7 +156,7 @@ TTIFFPagePlan PlanTIFFPage(TOXBitmap& Page, int32_t Choice) {
 
   plan.RowBytes = SizeRowBytes(plan.Width, int64_t(plan.BitsPerSample) * plan.SamplesPerPixel);
   if (plan.RowBytes <= 0) throw EOXWriteError("a page is too large for TIFF");
-  const int64_t target = format == ox1g ? kTIFFBilevelStripBytes : kTIFFStripBytes;
+  const int64_t target = plan.BitsPerSample == 1 ? kTIFFBilevelStripBytes : kTIFFStripBytes;
   plan.RowsPerStrip = int32_t(std::clamp<int64_t>(target / plan.RowBytes, 1, plan.Height));
   return plan;
 }

@@ -23,6 +23,13 @@ enum TTIFFRowLayout : uint8_t {
   trlRGBAlpha8,    // ox24RGB with its alpha channel
   trlRGBA8,        // ox32RGB with its own alpha bytes
   trlRGB16,        // ox48RGB
+  // Formats whose alpha our reader cannot take back in their own layout
+  // are widened or narrowed to 8-bit samples with an alpha sample, so the
+  // alpha is never dropped on the way to the file.
+  trlBilevelGreyAlpha8,  // ox1g with its alpha channel: grey 0/255 + alpha
+  trlIndexRGBA8,         // ox8p with its alpha channel: palette colours + alpha
+  trlGrey16Alpha8,       // ox16g with its alpha channel: high byte + alpha
+  trlRGB16Alpha8,        // ox48RGB with its alpha channel: high bytes + alpha
 };
 
 struct TTIFFPagePlan {

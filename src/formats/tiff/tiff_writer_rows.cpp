@@ -1,5 +1,6 @@
 #include "formats/tiff/tiff_writer_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ox {
@@ -75,6 +76,48 @@ void TIFFPageRow(TOXBitmap& Page, const TTIFFPagePlan& Plan, int32_t Row, uint8_
     case trlRGB16:
       for (int32_t i = 0; i < 3 * w; ++i) PutWord(Out + 2 * i, WordAt(in + 2 * i));
       break;
+    case trlBilevelGreyAlpha8: {
+      const uint8_t* alpha = Page.AlphaChannel()->ScanLine(Row);
+      for (int32_t x = 0; x < w; ++x) {
+        Out[2 * x] = (in[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;  // a set bit is white
+        Out[2 * x + 1] = alpha[x];
+      }
+      break;
+    }
+    case trlIndexRGBA8: {
+      // Indexes past the palette are black, as in the colour map written
+      // for palette pages.
+      TRGB palette[256] = {};
+      const int32_t n = std::min(256, Page.PaletteLength());
+      for (int32_t i = 0; i < n; ++i) palette[i] = Page.Palette(i);
+      const uint8_t* alpha = Page.AlphaChannel()->ScanLine(Row);
+      for (int32_t x = 0; x < w; ++x, Out += 4) {
+        const TRGB c = palette[in[x]];
+        Out[0] = c.r;
+        Out[1] = c.g;
+        Out[2] = c.b;
+        Out[3] = alpha[x];
+      }
+      break;
+    }
+    case trlGrey16Alpha8: {
+      const uint8_t* alpha = Page.AlphaChannel()->ScanLine(Row);
+      for (int32_t x = 0; x < w; ++x) {
+        Out[2 * x] = uint8_t(WordAt(in + 2 * x) >> 8);
+        Out[2 * x + 1] = alpha[x];
+      }
+      break;
+    }
+    case trlRGB16Alpha8: {
+      const uint8_t* alpha = Page.AlphaChannel()->ScanLine(Row);
+      for (int32_t x = 0; x < w; ++x, in += 6, Out += 4) {
+        Out[0] = uint8_t(WordAt(in) >> 8);
+        Out[1] = uint8_t(WordAt(in + 2) >> 8);
+        Out[2] = uint8_t(WordAt(in + 4) >> 8);
+        Out[3] = alpha[x];
+      }
+      break;
+    }
   }
 }
 

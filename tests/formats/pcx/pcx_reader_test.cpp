@@ -187,6 +187,21 @@ TEST(PcxReader, MissingDataEndsTheLinesEarlyAndFailsTheLoad) {
   EXPECT_EQ(Px(run->Bitmap, 1, 1), (TRGB{6, 4, 8}));
 }
 
+TEST(PcxReader, AShortRunAtTheEndOfTheDataLeavesTheRestOfItsLineAsItWas) {
+  PcxSpec s;
+  s.width = 80, s.height = 2, s.bits = 8, s.planes = 3;
+  Bytes f = oxtest::PcxHeader(s);
+  for (uint8_t v : {1, 2, 3}) {  // row 0: red 1, green 2, blue 3
+    f.insert(f.end(), {0xFF, v});
+    f.insert(f.end(), {0xD1, v});
+  }
+  f.insert(f.end(), {0xC5, 0x77});  // row 1: five red bytes, then the data ends
+  auto run = Read(f);
+  EXPECT_TRUE(run->Aborting);
+  EXPECT_EQ(Px(run->Bitmap, 4, 1), (TRGB{3, 2, 0x77}));
+  for (int x = 5; x < 80; ++x) ASSERT_EQ(Px(run->Bitmap, x, 1), (TRGB{3, 2, 1})) << "pixel " << x;
+}
+
 TEST(PcxReader, ARunCountAtTheVeryEndIsNotReadPast) {
   PcxSpec s;
   s.width = 2, s.height = 1, s.bits = 8, s.planes = 3;
