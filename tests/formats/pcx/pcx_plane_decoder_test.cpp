@@ -17,7 +17,7 @@
 
 namespace {
 
-using oxtest::Bytes;
+using Bytes = oxtest::PcxBytes;
 
 // Random codes: long stretches of literals, literals of every value that
 // needs no run (0..0xBF), single bytes coded as runs, and runs of 0..63.
