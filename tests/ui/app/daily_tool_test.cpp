@@ -476,7 +476,7 @@ TEST_F(DailyToolTest, UnsavedChangesAskBeforeClosingOrOpening) {
 }
 
 TEST_F(DailyToolTest, SaveWritesTheCleanedPageAndClearsTheMark) {
-  if (!CanWriteFileType(ioBMP) || !CanWriteFileType(ioPNG)) GTEST_SKIP() << "no BMP or PNG writer in this build";
+  ASSERT_TRUE(CanWriteFileType(ioBMP) && CanWriteFileType(ioPNG)) << "the BMP and PNG writers are registered at start-up";
   Show();
   const std::string path = Write("kept.bmp", BilevelBmp(SpeckPage(64, 48, 22)));
   Open(path);
@@ -519,7 +519,7 @@ TEST_F(DailyToolTest, SaveWritesTheCleanedPageAndClearsTheMark) {
 }
 
 TEST_F(DailyToolTest, PagesAreNotDroppedByASinglePageFormat) {
-  if (!CanWriteFileType(ioPNG)) GTEST_SKIP() << "no PNG writer in this build";
+  ASSERT_TRUE(CanWriteFileType(ioPNG)) << "the PNG writer is registered at start-up";
   if (CanWritePages(ioPNG)) GTEST_SKIP() << "PNG holds pages in this build";
   Show();
   Open(Write("two.tif", MultiPageTiff({SpeckPage(30, 20, 23), SpeckPage(30, 20, 24)})));
@@ -535,7 +535,7 @@ TEST_F(DailyToolTest, PagesAreNotDroppedByASinglePageFormat) {
 }
 
 TEST_F(DailyToolTest, SaveAsG4TiffReadsBackEqual) {
-  if (!CanWriteFileType(ioTIFF)) GTEST_SKIP() << "no TIFF writer in this build";
+  ASSERT_TRUE(CanWriteFileType(ioTIFF)) << "the TIFF writer is registered at start-up";
   Show();
   const std::vector<std::vector<std::string>> pictures = {SpeckPage(100, 80, 18), SpeckPage(100, 80, 19)};
   Open(Write("source.tif", MultiPageTiff(pictures)));
