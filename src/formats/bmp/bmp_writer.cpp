@@ -38,16 +38,8 @@ std::vector<TRGB> ColorTable(TOXPageRows& rows, TProgressRec& Progress) {
       for (int i = 0; i < 256; ++i) table.push_back(TRGB{uint8_t(i), uint8_t(i), uint8_t(i)});
       return table;
     case oxrlPalette8: {
-      // As many entries as the palette has, and at least enough for every
-      // index the page uses, so that no pixel points outside the table.
       TOXBitmap& page = rows.Source();
-      int maxIndex = 0;
-      for (int32_t y = 0; y < rows.Height(); ++y) {
-        const uint8_t* r = page.ScanLine(y);
-        maxIndex = std::max<int>(maxIndex, *std::max_element(r, r + rows.Width()));
-        if (Progress.IsAborting()) throw EOXWriteError("the save was aborted");
-      }
-      const int count = std::clamp(std::max(page.PaletteUsed(), maxIndex + 1), 1, 256);
+      const int count = PaletteEntriesNeeded(rows, Progress);
       for (int i = 0; i < count; ++i) table.push_back(i < page.PaletteLength() ? page.Palette(i) : TRGB{0, 0, 0});
       return table;
     }

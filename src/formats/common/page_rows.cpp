@@ -5,6 +5,7 @@
 
 #include "image/conversion.h"
 #include "image/exceptions.h"
+#include "io/builtin_writers.h"
 
 namespace ox {
 
@@ -200,6 +201,17 @@ void TOXPageRows::FillRow(int32_t Y, uint8_t* Dst) {
       }
       break;
   }
+}
+
+int PaletteEntriesNeeded(TOXPageRows& Rows, TProgressRec& Progress) {
+  TOXBitmap& page = Rows.Source();
+  int maxIndex = 0;
+  for (int32_t y = 0; y < Rows.Height(); ++y) {
+    const uint8_t* r = page.ScanLine(y);
+    maxIndex = std::max<int>(maxIndex, *std::max_element(r, r + Rows.Width()));
+    if (Progress.IsAborting()) throw EOXWriteError("the save was aborted");
+  }
+  return std::clamp(std::max(page.PaletteUsed(), maxIndex + 1), 1, 256);
 }
 
 }  // namespace ox

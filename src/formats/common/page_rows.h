@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/bitmap.h"
+#include "io/progress_rec.h"
 
 namespace ox {
 
@@ -62,5 +63,10 @@ class TOXPageRows {
   int32_t fHeight;
   std::vector<uint8_t> fAlphaRow;
 };
+
+// Colour-table entries a palette page needs: as many as its palette has,
+// and at least enough for every index it uses, so that no pixel points
+// outside the table (1..256). Throws EOXWriteError when the save is aborted.
+int PaletteEntriesNeeded(TOXPageRows& Rows, TProgressRec& Progress);
 
 }  // namespace ox

@@ -76,13 +76,7 @@ struct TPNGPalette {
 
 TPNGPalette PaletteFor(TOXPageRows& rows, TProgressRec& Progress) {
   TOXBitmap& page = rows.Source();
-  int maxIndex = 0;
-  for (int32_t y = 0; y < rows.Height(); ++y) {
-    const uint8_t* r = page.ScanLine(y);
-    maxIndex = std::max<int>(maxIndex, *std::max_element(r, r + rows.Width()));
-    if (Progress.IsAborting()) throw EOXWriteError("the save was aborted");
-  }
-  const int used = std::clamp(std::max(page.PaletteUsed(), maxIndex + 1), 1, 256);
+  const int used = PaletteEntriesNeeded(rows, Progress);
   TPNGPalette p;
   p.Colors.resize(size_t(used));
   for (int i = 0; i < used; ++i) {
