@@ -6,14 +6,16 @@ BUILD_ROOT ?= build
 JOBS ?= $(shell nproc)
 
 # Packages the product and its tests build against (fonts-wine: the
-# metric-compatible Tahoma the window was laid out with).
+# metric-compatible Tahoma the window was laid out with). libtiff and giflib
+# are peers the tests read our files with; the product never links them.
 PACKAGES := build-essential cmake ninja-build pkg-config \
             zlib1g-dev libpng-dev libjpeg62-turbo-dev liblcms2-dev \
             libcurl4-openssl-dev qt6-base-dev fonts-wine \
-            libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
+            libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgif-dev
 # Only the benchmarks measure against these peers (Leptonica for despeck,
-# libtiff for fax decoding); the product never links them.
-BENCH_PACKAGES := libleptonica-dev libtiff-dev
+# libtiff for fax decoding and writing, giflib for GIF); the product never
+# links them.
+BENCH_PACKAGES := libleptonica-dev libtiff-dev libgif-dev
 
 .PHONY: all deps bench-deps release asan run test bench fuzz clean
 
