@@ -33,8 +33,9 @@ inline void Fill(uint8_t* __restrict Out, uint8_t Value, int64_t Count) {
 int64_t TPCXPlaneDecoder::DecodeLine(uint8_t* Line, int64_t Bytes) {
   if (Bytes <= 0) return 0;
   if (!fRunLength) {
-    const int64_t n = std::min(Bytes, fSize - fPos);
-    std::memcpy(Line, fData + fPos, size_t(n));
+    const int64_t n = std::max<int64_t>(0, std::min(Bytes, fSize - fPos));
+    // An empty piece may come without any buffer at all.
+    if (n > 0) std::memcpy(Line, fData + fPos, size_t(n));
     fPos += n;
     if (n < Bytes && fLast) fRanShort = true;
     return n;

@@ -144,6 +144,17 @@ TEST(PcxPlaneDecoder, RawLinesInPiecesAreCopiedAsTheyCome) {
   EXPECT_TRUE(decoder.RanShort());
 }
 
+// Found by fuzzing: a raw image whose data is empty hands the decoder no
+// buffer at all; the line stays as it was and the decoder says it ran short.
+TEST(PcxPlaneDecoder, RawLineWithoutAnyDataCopiesNothing) {
+  ox::TPCXPlaneDecoder decoder(nullptr, 0, false);
+  decoder.Feed(nullptr, 0, true);
+  Bytes line(8, 0x5A);
+  EXPECT_EQ(decoder.DecodeLine(line.data(), 8), 0);
+  EXPECT_TRUE(decoder.RanShort());
+  EXPECT_EQ(line, Bytes(8, 0x5A));
+}
+
 class PcxImageDecoderCut : public ::testing::TestWithParam<int> {};
 
 // Whole rows, also when the data ends early (then a line keeps the rest of
