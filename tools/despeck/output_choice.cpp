@@ -53,10 +53,7 @@ std::optional<OutputChoice> OutputChoiceFromName(const std::string& FileName) {
   const int32_t type = FileTypeFromFileName(FileName);
   if (type == ioUnknown || !BuiltinWriter(type)) return std::nullopt;
   for (const OutputChoice& c : OutputChoices())
-    if (c.FileType == type && c.TIFFCompression < 0) {
-      OutputChoice found = c;
-      return found;
-    }
+    if (c.FileType == type && c.TIFFCompression < 0) return c;
   return OutputChoice{"", type, -1, ""};
 }
 

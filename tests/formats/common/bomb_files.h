@@ -80,8 +80,8 @@ inline std::vector<uint8_t> TgaRleBomb() {
 
 // A small baseline JPEG whose frame header then claims Width x Height.
 inline std::vector<uint8_t> JpegBomb(uint16_t width, uint16_t height) {
-  JpegSpec spec;
-  std::vector<uint8_t> file = EncodeJpeg(spec);
+  JpegSpec picture;
+  std::vector<uint8_t> file = EncodeJpeg(picture);
   for (size_t i = 2; i + 9 < file.size(); ++i) {
     if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC1 || file[i + 1] == 0xC2)) {
       file[i + 5] = uint8_t(height >> 8);

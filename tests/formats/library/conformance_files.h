@@ -119,12 +119,12 @@ inline std::vector<uint8_t> SmallPng() {
 }
 
 inline std::vector<uint8_t> SmallJpeg() {
-  JpegSpec spec;
-  spec.width = 24;
-  spec.height = 16;
-  spec.densityUnit = 1;
-  spec.xDensity = spec.yDensity = 96;
-  return EncodeJpeg(spec);
+  JpegSpec picture;
+  picture.width = 24;
+  picture.height = 16;
+  picture.densityUnit = 1;
+  picture.xDensity = picture.yDensity = 96;
+  return EncodeJpeg(picture);
 }
 
 // A different picture (with alpha, a palette, another size and resolution)
