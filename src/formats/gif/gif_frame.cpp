@@ -107,7 +107,14 @@ bool FillGIFBitmap(const TGIFFrameIndices& Frame, TOXPixelFormat Format, TOXBitm
   const int32_t w = Frame.Width, h = Frame.Height;
   if (!Bitmap.Allocate(w, h, Format)) return false;
   TRGB colors[256];
-  for (int32_t i = 0; i < 256; ++i) colors[i] = TableEntry(Frame.Table, i);
+  // The same colours as four-byte words: one store per pixel, each
+  // overlapping the next pixel's first byte.
+  uint32_t words[256];
+  for (int32_t i = 0; i < 256; ++i) {
+    colors[i] = TableEntry(Frame.Table, i);
+    words[i] = 0;
+    std::memcpy(&words[i], &colors[i], 3);
+  }
   if (Format == ox8p) {
     const int32_t count = int32_t(std::min<size_t>(Frame.Table.size(), 256));
     for (int32_t i = 0; i < 256; ++i) Bitmap.SetPalette(i, colors[i]);
@@ -123,8 +130,8 @@ bool FillGIFBitmap(const TGIFFrameIndices& Frame, TOXPixelFormat Format, TOXBitm
     } else if (Format == ox8p) {
       std::memcpy(row, src, size_t(w));
     } else {
-      TRGB* out = reinterpret_cast<TRGB*>(row);
-      for (int32_t x = 0; x < w; ++x) out[x] = colors[src[x]];
+      for (int32_t x = 0; x + 1 < w; ++x) std::memcpy(row + 3 * int64_t(x), &words[src[x]], 4);
+      std::memcpy(row + 3 * int64_t(w - 1), &colors[src[w - 1]], 3);
     }
   }
   if (!Mask || TransparentIndex < 0) return true;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
+#include "formats/gif/gif_code_reader.h"
 #include "formats/gif/gif_row_order.h"
 
 namespace ox {
@@ -14,29 +14,146 @@ namespace {
 constexpr int32_t kMaxCodes = 4096;
 constexpr int kMaxCodeBits = 12;
 
-// Puts decoded indices in their places: whole runs at a time, so a long
-// string costs one copy per row it touches.
-class TIndexSink {
+// Copies n bytes that do not overlap, with a few fixed-size moves for the
+// short strings most codes stand for.
+inline void CopyString(uint8_t* dst, const uint8_t* src, int64_t n) {
+  if (n > 16) {
+    std::memcpy(dst, src, size_t(n));
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else if (n >= 2) {
+    uint16_t a, b;
+    std::memcpy(&a, src, 2);
+    std::memcpy(&b, src + n - 2, 2);
+    std::memcpy(dst, &a, 2);
+    std::memcpy(dst + n - 2, &b, 2);
+  } else if (n == 1) {
+    *dst = *src;
+  }
+}
+
+// Indices written top to bottom into one run of Width x Height bytes. Every
+// string the table holds is already in the output (a new code is the
+// previous string plus one index, and that is exactly what was written
+// there), so a code is a copy from where its string first appeared,
+// instead of a walk along its chain of prefixes.
+class TLinearIndices {
  public:
-  TIndexSink(uint8_t* Data, int32_t Width, int32_t Height, bool Interlaced)
-      : fData(Data), fWidth(Width), fRows(Height, Interlaced) {
-    if (fWidth <= 0) fRows = TGIFRowOrder(0, false);
+  TLinearIndices(uint8_t* Data, int64_t Total, int32_t Clear) : fData(Data), fTotal(Total), fClear(Clear) {
+    for (int32_t i = 0; i < Clear; ++i) {
+      fLength[i] = 1;
+      fFirst[i] = uint8_t(i);
+    }
   }
 
+  uint8_t First(int32_t Code) const { return fFirst[Code]; }
+
+  // Defines Code as the string just emitted (that of PrefixCode) plus one
+  // more index, which the next emission writes right after it; so the last
+  // index needs no keeping.
+  void Add(int32_t Code, int32_t PrefixCode, uint8_t /*Last*/) {
+    fStart[Code] = fLastStart;
+    fLength[Code] = uint16_t(fLength[PrefixCode] + 1);
+    fFirst[Code] = fFirst[PrefixCode];
+  }
+
+  void Emit(int32_t Code) {
+    fLastStart = fOut;
+    if (fOut >= fTotal) return;
+    if (Code < fClear) {
+      fData[fOut++] = uint8_t(Code);
+      return;
+    }
+    const int64_t n = std::min<int64_t>(fLength[Code], fTotal - fOut);
+    const int64_t from = fStart[Code];
+    uint8_t* dst = fData + fOut;
+    const uint8_t* src = fData + from;
+    const int64_t distance = fOut - from;
+    fOut += n;
+    if (distance >= n) {
+      CopyString(dst, src, n);
+    } else if (distance >= 8) {
+      // The code being defined: its string runs on into itself. Eight
+      // bytes at a time stay behind what is being written.
+      int64_t i = 0;
+      for (; i + 8 < n; i += 8) std::memcpy(dst + i, src + i, 8);
+      std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else {
+      for (int64_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+  }
+
+ private:
+  uint8_t* fData;
+  int64_t fTotal;
+  int32_t fClear;
+  int64_t fOut = 0;
+  int64_t fLastStart = 0;
+  int64_t fStart[kMaxCodes];
+  uint16_t fLength[kMaxCodes];
+  uint8_t fFirst[kMaxCodes];
+};
+
+// Indices that go to rows in interlaced order: each code's string is
+// spelled out from its chain of prefixes and put in place whole runs at a
+// time.
+class TRowOrderIndices {
+ public:
+  TRowOrderIndices(uint8_t* Data, int32_t Width, int32_t Height, bool Interlaced, int32_t Clear)
+      : fData(Data), fWidth(Width), fRows(Height, Interlaced) {
+    if (fWidth <= 0) fRows = TGIFRowOrder(0, false);
+    for (int32_t i = 0; i < Clear; ++i) {
+      fPrefix[i] = 0;
+      fSuffix[i] = uint8_t(i);
+      fFirst[i] = uint8_t(i);
+      fLength[i] = 1;
+    }
+  }
+
+  uint8_t First(int32_t Code) const { return fFirst[Code]; }
+
+  void Add(int32_t Code, int32_t PrefixCode, uint8_t Last) {
+    fPrefix[Code] = uint16_t(PrefixCode);
+    fSuffix[Code] = Last;
+    fFirst[Code] = fFirst[PrefixCode];
+    fLength[Code] = uint16_t(fLength[PrefixCode] + 1);
+  }
+  void Emit(int32_t Code) {
+    const int32_t n = fLength[Code];
+    if (uint8_t* at = Reserve(n)) {
+      Expand(Code, at);
+    } else {
+      Expand(Code, fScratch);
+      Put(fScratch, n);
+    }
+  }
+
+ private:
+  void Expand(int32_t Code, uint8_t* Out) const {
+    for (int32_t i = fLength[Code] - 1; i >= 0; --i) {
+      Out[i] = fSuffix[Code];
+      Code = fPrefix[Code];
+    }
+  }
   // Where n indices can go straight into the current row, or null when
-  // they would cross its end (or every row is done). The caller fills the
-  // n bytes.
+  // they would cross its end (or every row is done).
   uint8_t* Reserve(int32_t n) {
     if (fRows.Done() || n > fWidth - fX) return nullptr;
     uint8_t* at = fData + int64_t(fRows.Row()) * fWidth + fX;
     fX += n;
-    if (fX == fWidth) {
-      fX = 0;
-      fRows.Next();
-    }
+    if (fX == fWidth) NextRow();
     return at;
   }
-
   void Put(const uint8_t* s, int32_t n) {
     while (n > 0 && !fRows.Done()) {
       const int32_t k = std::min(n, fWidth - fX);
@@ -44,101 +161,76 @@ class TIndexSink {
       fX += k;
       s += k;
       n -= k;
-      if (fX == fWidth) {
-        fX = 0;
-        fRows.Next();
-      }
+      if (fX == fWidth) NextRow();
     }
   }
+  void NextRow() {
+    fX = 0;
+    fRows.Next();
+  }
 
- private:
   uint8_t* fData;
   int32_t fWidth;
   TGIFRowOrder fRows;
   int32_t fX = 0;
+  uint16_t fPrefix[kMaxCodes];
+  uint8_t fSuffix[kMaxCodes];
+  uint8_t fFirst[kMaxCodes];
+  uint16_t fLength[kMaxCodes];
+  uint8_t fScratch[kMaxCodes];
 };
 
-// Codes least significant bit first from the gathered data bytes.
-class TCodeReader {
- public:
-  explicit TCodeReader(const std::vector<uint8_t>& Data) : fData(Data) {}
+enum TLZWEnd { lzwDone, lzwInvalid };
 
-  bool Next(int Width, int32_t& Code) {
-    while (fBits < Width) {
-      if (fPos >= fData.size()) return false;
-      fBuffer |= uint32_t(fData[fPos++]) << fBits;
-      fBits += 8;
-    }
-    Code = int32_t(fBuffer & ((1u << Width) - 1));
-    fBuffer >>= Width;
-    fBits -= Width;
-    return true;
-  }
-  // Whole bytes not yet taken into the bit buffer.
-  bool BytesRemain() const { return fPos < fData.size(); }
-
- private:
-  const std::vector<uint8_t>& fData;
-  size_t fPos = 0;
-  uint32_t fBuffer = 0;
-  int fBits = 0;
-};
-
-// The string table: every code is its prefix code plus one last index.
-struct TStringTable {
-  uint16_t Prefix[kMaxCodes];
-  uint8_t Suffix[kMaxCodes];
-  uint8_t First[kMaxCodes];
-  uint16_t Length[kMaxCodes];
-
-  void Init(int32_t Clear) {
-    for (int32_t i = 0; i < Clear; ++i) {
-      Prefix[i] = 0;
-      Suffix[i] = uint8_t(i);
-      First[i] = uint8_t(i);
-      Length[i] = 1;
-    }
-  }
-  void Add(int32_t Code, int32_t PrefixCode, uint8_t Last) {
-    Prefix[Code] = uint16_t(PrefixCode);
-    Suffix[Code] = Last;
-    First[Code] = First[PrefixCode];
-    Length[Code] = uint16_t(Length[PrefixCode] + 1);
-  }
-  // Writes the string of Code into Out (at least Length[Code] bytes) and
-  // answers its length.
-  int32_t Expand(int32_t Code, uint8_t* Out) const {
-    const int32_t n = Length[Code];
-    for (int32_t i = n - 1; i >= 0; --i) {
-      Out[i] = Suffix[Code];
-      Code = Prefix[Code];
-    }
-    return n;
-  }
-  // The string of Code into the sink: straight into the row when it fits.
-  void Emit(int32_t Code, TIndexSink& Sink, uint8_t* Scratch) const {
-    if (uint8_t* at = Sink.Reserve(Length[Code]))
-      Expand(Code, at);
-    else
-      Sink.Put(Scratch, Expand(Code, Scratch));
-  }
-};
-
-// The data sub-blocks, up to the terminator or the end of the stream.
-std::vector<uint8_t> ReadSubBlocks(TOXStream& Stream) {
-  std::vector<uint8_t> data;
+// The code loop, shared by both outputs. Every new string is defined
+// before the code that completes it is emitted.
+template <class TOutput>
+TLZWEnd DecodeCodes(TGIFCodeReader& Codes, int MinCodeSize, TOutput& Out) {
+  const int32_t clear = int32_t(1) << MinCodeSize;
+  const int32_t end = clear + 1;
+  int width = MinCodeSize + 1;
+  int32_t next = end + 1;
+  int32_t limit = int32_t(1) << width;
+  // The data starts as if after a clear code: its first code is a literal.
+  bool afterClear = true;
+  int32_t prev = 0;
+  int32_t c = 0;
   for (;;) {
-    uint8_t n = 0;
-    if (Stream.Read(&n, 1) != 1 || n == 0) break;
-    const size_t old = data.size();
-    data.resize(old + n);
-    const int64_t got = Stream.Read(data.data() + old, n);
-    if (got < n) {
-      data.resize(old + size_t(std::max<int64_t>(got, 0)));
-      break;
+    if (!Codes.Next(width, c) || c == end) return lzwDone;
+    if (c == clear) {
+      width = MinCodeSize + 1;
+      next = end + 1;
+      limit = int32_t(1) << width;
+      do {
+        if (!Codes.Next(width, c)) return lzwDone;
+      } while (c == clear);
+      if (c == end) return Codes.BytesRemain() ? lzwInvalid : lzwDone;
+      afterClear = true;
+    }
+    if (afterClear) {
+      // Only a literal can follow: anything the table does not hold yet
+      // counts as index 0.
+      if (c >= next) c = 0;
+      Out.Emit(c);
+      prev = c;
+      afterClear = false;
+      continue;
+    }
+    if (c < next) {
+      if (next < kMaxCodes) Out.Add(next++, prev, Out.First(c));
+    } else if (c == next) {
+      // The string being defined: the previous one plus its own first index.
+      Out.Add(next++, prev, Out.First(prev));
+    } else {
+      return lzwInvalid;
+    }
+    Out.Emit(c);
+    prev = c;
+    if (next >= limit && width < kMaxCodeBits) {
+      ++width;
+      limit <<= 1;
     }
   }
-  return data;
 }
 
 }  // namespace
@@ -150,67 +242,22 @@ void GIFLZWDecompress(TOXStream& Stream, int32_t Height, int32_t Width, bool Int
     Stream.Seek(start, soBeginning);
     return;
   }
-  const std::vector<uint8_t> data = ReadSubBlocks(Stream);
-  auto invalid = [&] { Stream.Seek(start, soBeginning); };
-
+  auto codes = std::make_unique<TGIFCodeReader>(Stream);
   const int32_t clear = int32_t(1) << m;
-  const int32_t end = clear + 1;
-  auto table = std::make_unique<TStringTable>();
-  table->Init(clear);
-  uint8_t string[kMaxCodes];
-  TIndexSink sink(FData, Width, Height, Interlaced);
-  TCodeReader codes(data);
-
-  int width = m + 1;
-  int32_t next = end + 1;
-  int32_t limit = int32_t(1) << width;
-  // The data starts as if after a clear code: its first code is a literal.
-  bool afterClear = true;
-  int32_t prev = 0;
-  int32_t c = 0;
-  for (;;) {
-    if (!codes.Next(width, c)) return;
-    if (c == end) return;
-    if (c == clear) {
-      width = m + 1;
-      next = end + 1;
-      limit = int32_t(1) << width;
-      do {
-        if (!codes.Next(width, c)) return;
-      } while (c == clear);
-      if (c == end) {
-        if (codes.BytesRemain()) invalid();
-        return;
-      }
-      afterClear = true;
-    }
-    if (afterClear) {
-      // Only a literal can follow: anything the table does not hold yet
-      // counts as index 0.
-      if (c >= next) c = 0;
-      string[0] = table->Suffix[c];
-      sink.Put(string, 1);
-      prev = c;
-      afterClear = false;
-      continue;
-    }
-    if (c < next) {
-      table->Emit(c, sink, string);
-      if (next < kMaxCodes) table->Add(next++, prev, table->First[c]);
-    } else if (c == next) {
-      // The string being defined: the previous one plus its own first index.
-      table->Add(next++, prev, table->First[prev]);
-      table->Emit(c, sink, string);
-    } else {
-      invalid();
-      return;
-    }
-    prev = c;
-    if (next >= limit && width < kMaxCodeBits) {
-      ++width;
-      limit <<= 1;
-    }
+  TLZWEnd result;
+  if (Interlaced) {
+    auto out = std::make_unique<TRowOrderIndices>(FData, Width, Height, true, clear);
+    result = DecodeCodes(*codes, m, *out);
+  } else {
+    const int64_t total = Width > 0 && Height > 0 ? int64_t(Width) * Height : 0;
+    auto out = std::make_unique<TLinearIndices>(FData, total, clear);
+    result = DecodeCodes(*codes, m, *out);
   }
+  if (result == lzwInvalid) {
+    Stream.Seek(start, soBeginning);
+    return;
+  }
+  codes->SkipRest();
 }
 
 }  // namespace ox

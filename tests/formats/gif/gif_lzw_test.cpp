@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "formats/gif/gif_builder.h"
@@ -73,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without clear codes the table stays at 4096 entries.
                       RoundTripCase{"FullTableWithoutClear", 8, 512, 512, 5, false},
                       RoundTripCase{"FullTableTwoColours", 2, 1000, 100, 7, false},
-                      RoundTripCase{"SinglePixel", 2, 1, 1, 1, true}),
+                      RoundTripCase{"SinglePixel", 2, 1, 1, 1, true},
+                      // One colour throughout: strings of thousands of
+                      // indices, most of them defined by the code itself.
+                      RoundTripCase{"OneColourLongStrings", 2, 400, 300, 400 * 300, false},
+                      // More data than the decoder's read window holds.
+                      RoundTripCase{"DataBeyondTheReadWindow", 8, 1000, 400, 9, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GifLzw, InterlacedRowsArriveInPassOrder) {
@@ -85,6 +91,25 @@ TEST(GifLzw, InterlacedRowsArriveInPassOrder) {
   const int expectedOrder[10] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};  // image row of each stream row
   for (int r = 0; r < h; ++r)
     for (int x = 0; x < w; ++x) EXPECT_EQ(d.pixels[size_t(expectedOrder[r] * w + x)], r) << "stream row " << r;
+}
+
+TEST(GifLzw, InterlacedAndTopDownFramesHoldTheSameIndices) {
+  // The same data decoded both ways: row r of the top-down result is the
+  // r-th row the interlaced decoding placed.
+  const int32_t w = 97, h = 61;
+  for (int run : {1, 6, 50}) {
+    const auto indices = RandomIndices(size_t(w) * h, 256, 11, run);
+    const Bytes data = ImageData(indices, 8, run != 6);
+    const Decoded topDown = Decode(data, w, h, false);
+    const Decoded interlaced = Decode(data, w, h, true);
+    ASSERT_EQ(topDown.pixels, indices) << "run " << run;
+    int32_t r = 0;
+    for (TGIFRowOrder o(h, true); !o.Done(); o.Next(), ++r)
+      ASSERT_TRUE(std::equal(interlaced.pixels.begin() + int64_t(o.Row()) * w,
+                             interlaced.pixels.begin() + int64_t(o.Row() + 1) * w, indices.begin() + int64_t(r) * w))
+          << "run " << run << " stream row " << r;
+    EXPECT_EQ(interlaced.endPosition, topDown.endPosition);
+  }
 }
 
 TEST(GifLzw, RowOrderCoversEveryRowOnceForAnyHeight) {
