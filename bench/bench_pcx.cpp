@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "formats/library/library_startup.h"
+#include "formats/pcx/pcx_header.h"
+#include "formats/pcx/pcx_image_decoder.h"
 #include "io/orvex_io.h"
 
 namespace {
@@ -108,6 +110,21 @@ void BM_Load(benchmark::State& state, const std::vector<uint8_t>* file) {
   state.counters["file_MB"] = double(file->size()) / 1e6;
 }
 
+// The PCX decoding alone (plane lines and their assembly into pixels) into
+// one row that stays in the cache: what the load costs besides moving the
+// data and storing the rows.
+void BM_DecodeRowsOnly(benchmark::State& state, const std::vector<uint8_t>* file) {
+  const ox::TPCXHeader h = ox::ParsePCXHeader(file->data());
+  std::vector<uint8_t> row(size_t(kWidth) * 3);
+  for (auto _ : state) {
+    ox::TPCXImageDecoder decoder(h, file->data() + ox::kPCXHeaderSize, int64_t(file->size()) - ox::kPCXHeaderSize,
+                                 nullptr);
+    for (int32_t y = 0; y < kHeight; ++y) decoder.DecodeRow(row.data());
+    benchmark::DoNotOptimize(row.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +135,7 @@ int main(int argc, char** argv) {
   static const std::vector<uint8_t> bmp = MakeBmp();
   benchmark::RegisterBenchmark("LoadPCX24Rle/6000x4000", BM_Load<&ox::TOrvexIO::LoadFromStreamPCX>, &pcx)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("DecodePCX24RowsOnly/6000x4000", BM_DecodeRowsOnly, &pcx)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LoadBMP24/6000x4000", BM_Load<&ox::TOrvexIO::LoadFromStreamBMP>, &bmp)
       ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();

@@ -70,9 +70,12 @@ int64_t TPCXPlaneDecoder::DecodeLine(uint8_t* Line, int64_t Bytes) {
     const int64_t count = b & 0x3F;
     const uint64_t pattern = in[1] * 0x0101010101010101ull;
     in += 2;
-    // 64 bytes of the value whatever the count: a few wide stores cost
-    // less than a branch on the count that the processor guesses wrong.
-    for (int i = 0; i < 64; i += 8) std::memcpy(out + i, &pattern, 8);
+    // Sixteen bytes of the value cover most runs (an escaped literal is a
+    // run of one); only longer ones take the rest of the 64.
+    std::memcpy(out, &pattern, 8);
+    std::memcpy(out + 8, &pattern, 8);
+    if (count > 16)
+      for (int i = 16; i < 64; i += 8) std::memcpy(out + i, &pattern, 8);
     out += count;
   }
   while (out < end) {
