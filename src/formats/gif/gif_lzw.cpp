@@ -14,32 +14,30 @@ namespace {
 constexpr int32_t kMaxCodes = 4096;
 constexpr int kMaxCodeBits = 12;
 
+// Copies n bytes, sizeof(TWord) <= n <= 2 * sizeof(TWord), as two words
+// that meet or overlap in the middle. Source and target must not overlap.
+template <class TWord>
+inline void CopyByTwoWords(uint8_t* dst, const uint8_t* src, int64_t n) {
+  TWord a, b;
+  std::memcpy(&a, src, sizeof a);
+  std::memcpy(&b, src + n - int64_t(sizeof b), sizeof b);
+  std::memcpy(dst, &a, sizeof a);
+  std::memcpy(dst + n - int64_t(sizeof b), &b, sizeof b);
+}
+
 // Copies n bytes that do not overlap, with a few fixed-size moves for the
 // short strings most codes stand for.
 inline void CopyString(uint8_t* dst, const uint8_t* src, int64_t n) {
-  if (n > 16) {
+  if (n > 16)
     std::memcpy(dst, src, size_t(n));
-  } else if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, src, 8);
-    std::memcpy(&b, src + n - 8, 8);
-    std::memcpy(dst, &a, 8);
-    std::memcpy(dst + n - 8, &b, 8);
-  } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, src, 4);
-    std::memcpy(&b, src + n - 4, 4);
-    std::memcpy(dst, &a, 4);
-    std::memcpy(dst + n - 4, &b, 4);
-  } else if (n >= 2) {
-    uint16_t a, b;
-    std::memcpy(&a, src, 2);
-    std::memcpy(&b, src + n - 2, 2);
-    std::memcpy(dst, &a, 2);
-    std::memcpy(dst + n - 2, &b, 2);
-  } else if (n == 1) {
+  else if (n >= 8)
+    CopyByTwoWords<uint64_t>(dst, src, n);
+  else if (n >= 4)
+    CopyByTwoWords<uint32_t>(dst, src, n);
+  else if (n >= 2)
+    CopyByTwoWords<uint16_t>(dst, src, n);
+  else if (n == 1)
     *dst = *src;
-  }
 }
 
 // Indices written top to bottom into one run of Width x Height bytes. Every
