@@ -94,42 +94,49 @@ void TGIFCanvas::Restore() {
   fHasSaved = false;
 }
 
-bool TGIFCanvas::ToBitmap(TOXBitmap& Bitmap, TOXPixelFormat Format) const {
-  // An exact palette when the canvas holds few enough colours.
+bool TGIFCanvas::ToBitmap(TOXBitmap& Bitmap, TOXPixelFormat Format, int32_t Width, int32_t Height) const {
+  const int32_t w = std::clamp(Width, 0, fWidth), h = std::clamp(Height, 0, fHeight);
+  // An exact palette when the image holds few enough colours.
   // Neighbours mostly share their colour: the last one found is tried
   // before the table.
   std::unordered_map<uint32_t, uint8_t> palette;
   if (Format == ox8p) {
     uint32_t last = 0xFFFFFFFF;
-    for (const TRGB& c : fPixels) {
-      const uint32_t key = Key(c);
-      if (key == last) continue;
-      last = key;
-      if (palette.size() > 256) break;
-      palette.try_emplace(key, uint8_t(palette.size()));
+    for (int32_t y = 0; y < h && palette.size() <= 256; ++y) {
+      const TRGB* px = fPixels.data() + int64_t(y) * fWidth;
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t key = Key(px[x]);
+        if (key == last) continue;
+        last = key;
+        if (palette.size() > 256) break;
+        palette.try_emplace(key, uint8_t(palette.size()));
+      }
     }
   }
   const bool exact8p = Format == ox8p && palette.size() <= 256;
   const TOXPixelFormat first = Format == ox1g || exact8p ? Format : ox24RGB;
-  if (!Bitmap.Allocate(fWidth, fHeight, first)) return false;
+  if (!Bitmap.Allocate(w, h, first)) return false;
   if (exact8p) {
     for (const auto& [key, i] : palette)
       Bitmap.SetPalette(i, TRGB{uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
     Bitmap.SetPaletteUsed(int32_t(palette.size()));
   }
-  for (int32_t y = 0; y < fHeight; ++y) {
+  bool opaque = true;
+  for (int32_t y = 0; y < h; ++y) {
     const TRGB* px = fPixels.data() + int64_t(y) * fWidth;
+    const uint8_t* alpha = fAlpha.data() + int64_t(y) * fWidth;
+    opaque = opaque && std::all_of(alpha, alpha + w, [](uint8_t a) { return a == 255; });
     uint8_t* row = Bitmap.ScanLine(y);
     if (first == ox1g) {
       std::memset(row, 0, size_t(Bitmap.RowLen()));
-      for (int32_t x = 0; x < fWidth; ++x) {
+      for (int32_t x = 0; x < w; ++x) {
         const int grey = (px[x].r * 21 + px[x].g * 71 + px[x].b * 8) / 100;
         if (grey >= 128) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
       }
     } else if (first == ox8p) {
       uint32_t last = 0xFFFFFFFF;
       uint8_t index = 0;
-      for (int32_t x = 0; x < fWidth; ++x) {
+      for (int32_t x = 0; x < w; ++x) {
         const uint32_t key = Key(px[x]);
         if (key != last) {
           last = key;
@@ -138,19 +145,18 @@ bool TGIFCanvas::ToBitmap(TOXBitmap& Bitmap, TOXPixelFormat Format) const {
         row[x] = index;
       }
     } else {
-      std::memcpy(row, px, size_t(fWidth) * 3);
+      std::memcpy(row, px, size_t(w) * 3);
     }
   }
   if (first != Format) Bitmap.SetPixelFormat(Format);
-  if (std::find_if(fAlpha.begin(), fAlpha.end(), [](uint8_t a) { return a != 255; }) != fAlpha.end()) {
-    TOXBitmap* alpha = Bitmap.AlphaChannel();
-    if (!alpha || alpha->Width() != fWidth || alpha->Height() != fHeight) return false;
-    for (int32_t y = 0; y < fHeight; ++y)
-      std::memcpy(alpha->ScanLine(y), fAlpha.data() + int64_t(y) * fWidth, size_t(fWidth));
-    alpha->SyncFull();
-  } else {
+  if (opaque) {
     Bitmap.RemoveAlphaChannel(false);
+    return true;
   }
+  TOXBitmap* alpha = Bitmap.AlphaChannel();
+  if (!alpha || alpha->Width() != w || alpha->Height() != h) return false;
+  for (int32_t y = 0; y < h; ++y) std::memcpy(alpha->ScanLine(y), fAlpha.data() + int64_t(y) * fWidth, size_t(w));
+  alpha->SyncFull();
   return true;
 }
 

@@ -28,10 +28,11 @@ class TGIFCanvas {
   void Save(const TRect& Area);
   void Restore();
 
-  // The canvas as a bitmap of Format (ox1g by a grey threshold, ox8p
-  // exactly when at most 256 colours are used), with an alpha channel
-  // unless every pixel is opaque.
-  bool ToBitmap(TOXBitmap& Bitmap, TOXPixelFormat Format) const;
+  // The canvas's top left Width x Height pixels (at most the whole of it)
+  // as a bitmap of Format (ox1g by a grey threshold, ox8p exactly when at
+  // most 256 colours are used), with an alpha channel unless every pixel
+  // is opaque.
+  bool ToBitmap(TOXBitmap& Bitmap, TOXPixelFormat Format, int32_t Width, int32_t Height) const;
 
  private:
   // Area clipped to the canvas; false when nothing is left.

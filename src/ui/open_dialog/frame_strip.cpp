@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "formats/gif/gif_frame_sequence.h"
 #include "image/bitmap.h"
+#include "io/file_format_registry.h"
+#include "io/io_params.h"
 #include "ui/open_dialog/bitmap_image.h"
 #include "io/orvex_io.h"
 
@@ -45,10 +48,13 @@ TOXFrameStrip::TOXFrameStrip(QWidget* parent) : QListWidget(parent) {
   });
 }
 
+TOXFrameStrip::~TOXFrameStrip() = default;
+
 void TOXFrameStrip::Clear() {
   fLoadTimer.stop();
   fPlayTimer.stop();
   fFrames.clear();
+  fAnimation.reset();
   fFileName.clear();
   fFileType = 0;
   fNextToLoad = 0;
@@ -73,6 +79,12 @@ bool TOXFrameStrip::Fill(const std::string& FileName, int32_t FileType, int32_t 
   if (!fFrames[0].infoRead) {
     Clear();
     return false;
+  }
+  if (fFrames[0].info.FileType == ioGIF && Count > 1) {
+    // An animation's frames build on each other: composed in one pass.
+    TOrvexIO io;
+    fAnimation = std::make_unique<TGIFFrameSequence>();
+    if (!fAnimation->Open(fFileName, io.Params()) || fAnimation->FrameCount() != Count) fAnimation.reset();
   }
   fLoadTimer.start();
   return true;
@@ -126,14 +138,28 @@ void TOXFrameStrip::LoadNext() {
   const int32_t i = fNextToLoad++;
   Frame& f = fFrames[size_t(i)];
   try {
-    TOrvexIO io;
-    io.Params().SetImageIndex(i);
-    if (io.LoadFromFile(fFileName, fFileType)) {
-      f.info = PreviewInfoFromParams(io.Params());
-      f.infoRead = true;
-      f.picture = FittedImage(*io.OXBitmap(), kPictureBox, kPictureBox);
+    if (fAnimation && fAnimation->NextFrame() == i) {
+      // Frame i of an animation is frame i - 1 with one more frame drawn.
+      TOXBitmap bitmap;
+      TIOParams params;
+      if (fAnimation->ReadNext(bitmap, params)) {
+        params.FileType = ioGIF;
+        f.info = PreviewInfoFromParams(params);
+        f.infoRead = true;
+        f.picture = FittedImage(bitmap, kPictureBox, kPictureBox);
+      } else {
+        f.failed = true;
+      }
     } else {
-      f.failed = true;
+      TOrvexIO io;
+      io.Params().SetImageIndex(i);
+      if (io.LoadFromFile(fFileName, fFileType)) {
+        f.info = PreviewInfoFromParams(io.Params());
+        f.infoRead = true;
+        f.picture = FittedImage(*io.OXBitmap(), kPictureBox, kPictureBox);
+      } else {
+        f.failed = true;
+      }
     }
   } catch (const std::exception&) {
     f.failed = true;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@
 namespace ox {
 
 class TOXBitmap;
+class TGIFFrameSequence;
 
 class TOXFrameStrip : public QListWidget {
   Q_OBJECT
 
  public:
   explicit TOXFrameStrip(QWidget* parent = nullptr);
+  ~TOXFrameStrip() override;
 
   // Forgets the file and its frames; stops playing and loading.
   void Clear();
@@ -79,6 +82,8 @@ class TOXFrameStrip : public QListWidget {
   std::string fFileName;
   int32_t fFileType = 0;
   std::vector<Frame> fFrames;
+  // The frames of an animated GIF, composed in order as they are loaded.
+  std::unique_ptr<TGIFFrameSequence> fAnimation;
   int32_t fNextToLoad = 0;
   QTimer fLoadTimer;
   QTimer fPlayTimer;

@@ -7,6 +7,7 @@ list(APPEND OX_FORMATS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/gif_lzw_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_compose_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gif_frame_sequence_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_corpus_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_startup_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_giflib_test.cpp

@@ -30,12 +30,15 @@
 #include <unistd.h>
 
 #include "dialog_test_support.h"
+#include "formats/gif/gif_builder.h"
+#include "formats/gif/gif_lzw.h"
 #include "ui/open_dialog/execute_open_dialog.h"
 #include "support/corpus.h"
 #include "ui/open_dialog/frame_strip.h"
 #include "ui/open_dialog/preview_panel.h"
 #include "ui/open_dialog/preview_window.h"
 #include "io/file_format_registry.h"
+#include "image/settings.h"
 #include "io/orvex_io.h"
 #include "support/bmp_builder.h"
 #include "support/fax_encoder.h"
@@ -570,6 +573,38 @@ class OpenDialogCorpusFramesTest : public OpenDialogTest {
 TEST_F(OpenDialogCorpusFramesTest, GifFramesShowInTheStrip) {
   OX_REQUIRE_CORPUS();
   ExpectFrameStrip("gif/dispose_bgnd.gif", 5);
+}
+
+// An animation's thumbnails are composed in one pass: loading frame i by
+// itself would compose frames 0 .. i again, so a long animation would take
+// about frames^2 / 2 frame decodes.
+TEST_F(OpenDialogFramesTest, AnAnimationsThumbnailsDecodeEachFrameAboutOnce) {
+  using namespace oxtest::gif;
+  constexpr int kFrames = 40;
+  File file;
+  file.width = 4;
+  file.height = 4;
+  file.global = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  for (int i = 0; i < kFrames; ++i) file.frames.push_back(Solid(i % 4, (i / 4) % 4, 1, 1, uint8_t(i % 4)));
+  const std::string path = Write("anim.gif", Build(file));
+  static int decodes;
+  decodes = 0;
+  const TGIFLZWDecompFunc old = OXGlobalSettings().DefGIF_LZWDECOMPFUNC();
+  OXGlobalSettings().SetDefGIF_LZWDECOMPFUNC([](TOXStream& s, int32_t h, int32_t w, bool il, uint8_t* data) {
+    ++decodes;
+    GIFLZWDecompress(s, h, w, il, data);
+  });
+  Run([&] {
+    dialog_.SelectionChange(path);
+    TOXFrameStrip& strip = *Panel().Frames();
+    ASSERT_EQ(strip.FrameCount(), kFrames);
+    QTRY_COMPARE(strip.LoadedCount(), kFrames);
+    EXPECT_FALSE(strip.item(kFrames - 1)->icon().isNull());
+  });
+  OXGlobalSettings().SetDefGIF_LZWDECOMPFUNC(old);
+  // Every thumbnail once, and the preview of the selected frame.
+  EXPECT_GE(decodes, kFrames);
+  EXPECT_LE(decodes, 2 * kFrames);
 }
 
 TEST_F(OpenDialogCorpusFramesTest, DcxPagesShowInTheStrip) {
