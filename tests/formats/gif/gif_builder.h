@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace oxtest::gif {
@@ -234,6 +235,25 @@ inline Frame Solid(int left, int top, int w, int h, uint8_t index) {
   f.width = w;
   f.height = h;
   f.indices.assign(size_t(w) * size_t(h), index);
+  return f;
+}
+
+// An animation on a w x h screen whose global table holds 0 black, 1 red,
+// 2 green, 3 blue, 4 white (the background) and 5 yellow.
+inline File Animation(std::vector<Frame> frames, int w = 4, int h = 4) {
+  File file;
+  file.width = w;
+  file.height = h;
+  file.global = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 0};
+  file.background = 4;
+  file.frames = std::move(frames);
+  return file;
+}
+
+// The frame with a disposal method and a transparent index (-1: none).
+inline Frame With(Frame f, int disposal, int transparent = -1) {
+  f.disposal = disposal;
+  f.transparent = transparent;
   return f;
 }
 

@@ -22,22 +22,6 @@ const TRGB kBlack = Rgb(0, 0, 0), kRed = Rgb(255, 0, 0), kGreen = Rgb(0, 255, 0)
            kWhite = Rgb(255, 255, 255), kYellow = Rgb(255, 255, 0);
 enum : uint8_t { iBlack, iRed, iGreen, iBlue, iWhite, iYellow };
 
-File Animation(std::vector<Frame> frames, int w = 4, int h = 4) {
-  File file;
-  file.width = w;
-  file.height = h;
-  file.global = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 0};
-  file.background = iWhite;
-  file.frames = std::move(frames);
-  return file;
-}
-
-Frame With(Frame f, int disposal, int transparent = -1) {
-  f.disposal = disposal;
-  f.transparent = transparent;
-  return f;
-}
-
 std::unique_ptr<Run> ComposeAt(const File& file, int index) {
   auto run = ComposeGIF(Build(file), [index](TIOParams& p) { p.GIF_ImageIndex = index; });
   EXPECT_FALSE(run->Aborting) << run->Error;

@@ -32,23 +32,6 @@ class GifOnDisk {
   std::string fPath;
 };
 
-// 0 black, 1 red, 2 green, 3 blue, 4 white (the background), 5 yellow.
-File Animation(std::vector<Frame> frames) {
-  File file;
-  file.width = 4;
-  file.height = 4;
-  file.global = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 0};
-  file.background = 4;
-  file.frames = std::move(frames);
-  return file;
-}
-
-Frame With(Frame f, int disposal, int transparent = -1) {
-  f.disposal = disposal;
-  f.transparent = transparent;
-  return f;
-}
-
 // Every disposal, transparency, an empty frame, and frames that reach past
 // the logical screen later on (so the image grows from frame 4).
 File Mixed() {

@@ -581,12 +581,9 @@ TEST_F(OpenDialogCorpusFramesTest, GifFramesShowInTheStrip) {
 TEST_F(OpenDialogFramesTest, AnAnimationsThumbnailsDecodeEachFrameAboutOnce) {
   using namespace oxtest::gif;
   constexpr int kFrames = 40;
-  File file;
-  file.width = 4;
-  file.height = 4;
-  file.global = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-  for (int i = 0; i < kFrames; ++i) file.frames.push_back(Solid(i % 4, (i / 4) % 4, 1, 1, uint8_t(i % 4)));
-  const std::string path = Write("anim.gif", Build(file));
+  std::vector<Frame> frames;
+  for (int i = 0; i < kFrames; ++i) frames.push_back(Solid(i % 4, (i / 4) % 4, 1, 1, uint8_t(i % 6)));
+  const std::string path = Write("anim.gif", Build(Animation(frames)));
   static int decodes;
   decodes = 0;
   const TGIFLZWDecompFunc old = OXGlobalSettings().DefGIF_LZWDECOMPFUNC();
