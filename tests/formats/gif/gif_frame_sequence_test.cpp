@@ -53,9 +53,10 @@ void ExpectSameImage(TOXBitmap& a, TOXBitmap& b, int frame) {
   for (int32_t y = 0; y < a.Height(); ++y)
     for (int32_t x = 0; x < a.Width(); ++x) {
       EXPECT_EQ(a.Pixels(x, y), b.Pixels(x, y)) << "frame " << frame << " at " << x << "," << y;
-      if (a.HasAlphaChannel())
+      if (a.HasAlphaChannel()) {
         EXPECT_EQ(a.AlphaChannel()->Pixels_ox8(x, y), b.AlphaChannel()->Pixels_ox8(x, y))
             << "frame " << frame << " at " << x << "," << y;
+      }
     }
 }
 
