@@ -81,10 +81,10 @@ bool TOXFrameStrip::Fill(const std::string& FileName, int32_t FileType, int32_t 
     return false;
   }
   if (fFrames[0].info.FileType == ioGIF && Count > 1) {
-    // An animation's frames build on each other: composed in one pass.
-    TOrvexIO io;
+    // An animation's frames build on each other: composed in one pass,
+    // from the parameters a load starts with.
     fAnimation = std::make_unique<TGIFFrameSequence>();
-    if (!fAnimation->Open(fFileName, io.Params()) || fAnimation->FrameCount() != Count) fAnimation.reset();
+    if (!fAnimation->Open(fFileName, TIOParams()) || fAnimation->FrameCount() != Count) fAnimation.reset();
   }
   fLoadTimer.start();
   return true;

@@ -9,6 +9,7 @@
 
 #include "image/exceptions.h"
 #include "image/stream.h"
+#include "support/full_disk_stream.h"
 
 namespace {
 
@@ -132,17 +133,7 @@ TEST(BmpWriter, ResolutionInPixelsPerMetre) {
   EXPECT_EQ(h.YPpm, 2835u);
 }
 
-class FullDiskStream : public TOXStream {
- public:
-  int64_t Read(void*, int64_t) override { return 0; }
-  int64_t Write(const void*, int64_t) override {
-    errno = ENOSPC;
-    return 0;
-  }
-  int64_t Seek(int64_t, TOXSeekOrigin) override { return 0; }
-  int64_t Size() override { return 0; }
-  bool SetSize(int64_t) override { return false; }
-};
+using oxtest::FullDiskStream;
 
 TEST(BmpWriter, FullDiskAndEmptyPageAreErrors) {
   TOXBitmap bmp(4, 4, ox24RGB), empty;

@@ -320,7 +320,7 @@ TEST(PcxReader, RowsAnAbortLeavesShowBlackNotThePreviousImage) {
 
 struct Refusal {
   const char* name;
-  PcxSpec spec;
+  PcxSpec header;
 };
 
 PcxSpec With(void (*edit)(PcxSpec&)) {
@@ -333,7 +333,7 @@ PcxSpec With(void (*edit)(PcxSpec&)) {
 class PcxRefusals : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(PcxRefusals, AreFailedLoadsWithAReasonAndNoImage) {
-  const PcxSpec& s = GetParam().spec;
+  const PcxSpec& s = GetParam().header;
   const int lines = s.height > 0 ? s.height * (s.planes > 0 ? s.planes : 1) : 1;
   auto run = Read(PcxFile(s, std::vector<Bytes>(size_t(lines), Bytes(64, 0))));
   EXPECT_TRUE(run->Aborting);

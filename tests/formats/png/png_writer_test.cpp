@@ -11,6 +11,7 @@
 #include "image/bitmap.h"
 #include "image/exceptions.h"
 #include "image/stream.h"
+#include "support/full_disk_stream.h"
 #include "support/png_decode.h"
 
 namespace {
@@ -34,18 +35,7 @@ DecodedPng WriteAndDecode(TOXBitmap& bmp, TIOParams params = {}) {
 
 bool PngBit(const std::vector<uint8_t>& row, int x) { return (row[size_t(x / 8)] >> (7 - x % 8)) & 1; }
 
-// A stream whose disk is always full.
-class FullDiskStream : public TOXStream {
- public:
-  int64_t Read(void*, int64_t) override { return 0; }
-  int64_t Write(const void*, int64_t) override {
-    errno = ENOSPC;
-    return 0;
-  }
-  int64_t Seek(int64_t, TOXSeekOrigin) override { return 0; }
-  int64_t Size() override { return 0; }
-  bool SetSize(int64_t) override { return false; }
-};
+using oxtest::FullDiskStream;
 
 TEST(PngWriter, BilevelIsOneBitGreyWithWhiteAsOne) {
   TOXBitmap bmp(13, 5, ox1g);

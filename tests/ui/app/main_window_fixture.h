@@ -129,8 +129,26 @@ class MainWindowTest : public ::testing::Test {
     QTest::mouseClick(form_->Button1, Qt::LeftButton);
   }
 
+  // From now on, what the progress label shows at each step of the work
+  // (" hidden" added while it is hidden), and when the work ends whether
+  // it is "visible" or "hidden", go into shownProgress_.
+  void RecordProgressLabel(TOrvexProc& proc) {
+    const auto onProgress = proc.OnProgress();
+    proc.SetOnProgress([this, onProgress](TOXObject* s, int per) {
+      onProgress(s, per);
+      shownProgress_.push_back(form_->lblProgress->text().toStdString() +
+                               (form_->lblProgress->isVisible() ? "" : " hidden"));
+    });
+    const auto onFinish = proc.OnFinishWork();
+    proc.SetOnFinishWork([this, onFinish](TOXObject* s) {
+      onFinish(s);
+      shownProgress_.push_back(form_->lblProgress->isVisible() ? "visible" : "hidden");
+    });
+  }
+
   oxtest::TempDirGuard temp_;
   std::vector<std::string> files_;
+  std::vector<std::string> shownProgress_;
   std::unique_ptr<TForm1> form_;
   std::string chosen_;
   int dialogs_ = 0;

@@ -213,17 +213,8 @@ TEST_F(MainWindowTest, DespeckThroughTheWindow) {
 
   // Record what the label shows at each step of the work.
   TOrvexProc& proc = v.Proc();
-  std::vector<std::string> shown;
-  const auto onProgress = proc.OnProgress();
-  proc.SetOnProgress([&](TOXObject* s, int per) {
-    onProgress(s, per);
-    shown.push_back(form_->lblProgress->text().toStdString() + (form_->lblProgress->isVisible() ? "" : " hidden"));
-  });
-  const auto onFinish = proc.OnFinishWork();
-  proc.SetOnFinishWork([&](TOXObject* s) {
-    onFinish(s);
-    shown.push_back(form_->lblProgress->isVisible() ? "visible" : "hidden");
-  });
+  RecordProgressLabel(proc);
+  const std::vector<std::string>& shown = shownProgress_;
 
   QTest::mouseClick(form_->Button2, Qt::LeftButton);
   ASSERT_EQ(v.OXBitmap().PixelFormat(), ox1g);
@@ -404,17 +395,8 @@ TEST_F(MainWindowTest, CorpusPageOpenedThroughTheDialogIsShownAndDespecked) {
 
   // Despeck through the window, recording what the label shows.
   TOrvexProc& proc = v.Proc();
-  std::vector<std::string> shown;
-  const auto onProgress = proc.OnProgress();
-  proc.SetOnProgress([&](TOXObject* s, int per) {
-    onProgress(s, per);
-    shown.push_back(form_->lblProgress->text().toStdString() + (form_->lblProgress->isVisible() ? "" : " hidden"));
-  });
-  const auto onFinish = proc.OnFinishWork();
-  proc.SetOnFinishWork([&](TOXObject* s) {
-    onFinish(s);
-    shown.push_back(form_->lblProgress->isVisible() ? "visible" : "hidden");
-  });
+  RecordProgressLabel(proc);
+  const std::vector<std::string>& shown = shownProgress_;
   QTest::mouseClick(form_->Button2, Qt::LeftButton);
   ASSERT_TRUE(errors_.empty()) << errors_.front();
   ASSERT_EQ(b.PixelFormat(), ox1g);
