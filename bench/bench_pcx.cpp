@@ -1,17 +1,23 @@
 // PCX load speed: a 24-bit 6000 x 4000 run-length PCX (three planes)
 // against our BMP loader on a 24-bit BMP of the same picture, both loaded
 // by one input component from memory streams, so that only decoding is
-// measured. Rates are per byte of decoded image (6000 x 4000 x 3 bytes), so
-// the two figures compare directly whatever the file sizes.
+// measured, and then from files, as a user opens them (from the page
+// cache: the files were just written). Rates are per byte of decoded image
+// (6000 x 4000 x 3 bytes), so the figures compare directly whatever the
+// file sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "formats/library/library_startup.h"
 #include "formats/pcx/pcx_header.h"
 #include "formats/pcx/pcx_image_decoder.h"
 #include "io/orvex_io.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -125,6 +131,26 @@ void BM_DecodeRowsOnly(benchmark::State& state, const std::vector<uint8_t>* file
   state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
 }
 
+void BM_LoadFile(benchmark::State& state, const std::string* path) {
+  ox::TOrvexIO io;
+  for (auto _ : state) {
+    if (!io.LoadFromFile(*path, true)) {
+      state.SkipWithError("the load failed");
+      return;
+    }
+    benchmark::DoNotOptimize(io.OXBitmap()->ScanLine(kHeight - 1));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+
+// The file in the benchmark's folder; empty when it cannot be written.
+std::string WriteFile(const std::vector<uint8_t>& f, const char* name) {
+  const std::string path = oxbench::TempFolder::Path() + "/" + name;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+  return out ? path : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +164,19 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("DecodePCX24RowsOnly/6000x4000", BM_DecodeRowsOnly, &pcx)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LoadBMP24/6000x4000", BM_Load<&ox::TOrvexIO::LoadFromStreamBMP>, &bmp)
       ->Unit(benchmark::kMillisecond);
+  static std::string pcxPath, bmpPath;
+  if (oxbench::TempFolder::Create("bench_pcx")) {
+    pcxPath = WriteFile(pcx, "photo.pcx");
+    bmpPath = WriteFile(bmp, "photo.bmp");
+  }
+  if (!pcxPath.empty() && !bmpPath.empty()) {
+    benchmark::RegisterBenchmark("LoadFilePCX24Rle/6000x4000", BM_LoadFile, &pcxPath)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadFileBMP24/6000x4000", BM_LoadFile, &bmpPath)->Unit(benchmark::kMillisecond);
+  } else {
+    std::fprintf(stderr, "bench_pcx: no folder for the files: the file loads are not measured\n");
+  }
   benchmark::RunSpecifiedBenchmarks();
+  oxbench::TempFolder::Remove();
   benchmark::Shutdown();
   return 0;
 }

@@ -2,7 +2,9 @@
 // checked as the reader checks it, the 8-bit palette is taken from the end
 // of the data, and every row is decoded into a buffer of exactly the row's
 // size, so that any write outside a plane line or a row, or any read past
-// the data, is caught by the sanitizers.
+// the data, is caught by the sanitizers. The whole data goes through the
+// vector bulk decoder this processor runs, the pieces through the plain
+// loop with streamed rows: the two must agree on every row.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // exact size, as the reader hands over its window: every row must come
   // out as from the whole data.
   TPCXImageDecoder pieces(h, nullptr, 0, has256 ? palette : nullptr);
+  pieces.SetBulkDecoder(nullptr);
+  pieces.SetStreamRows(true);
   const size_t pieceBytes = 1 + size % 61;
   size_t given = 0;
   std::vector<uint8_t> window;

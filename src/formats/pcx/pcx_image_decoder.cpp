@@ -4,26 +4,6 @@
 
 namespace ox {
 
-namespace {
-
-// Three plane lines to blue, green, red pixels. This is most of the work of
-// a true-colour image besides the decoding; the plane lines are our own
-// buffer, never the row, and with byte shuffles at hand (AVX2 or SSSE3) the
-// compiler does it many pixels a step, which plain x86-64 cannot.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "ssse3", "default")))
-#endif
-void InterleavePlanes(const uint8_t* __restrict r, const uint8_t* __restrict g, const uint8_t* __restrict b,
-                      uint8_t* __restrict out, int64_t w) {
-  for (int64_t x = 0; x < w; ++x) {
-    out[3 * x] = b[x];
-    out[3 * x + 1] = g[x];
-    out[3 * x + 2] = r[x];
-  }
-}
-
-}  // namespace
-
 void PCXHeaderPalette(const TPCXHeader& h, TRGB* out16) {
   for (int i = 0; i < 16; ++i) out16[i] = TRGB{h.Palette16[3 * i + 2], h.Palette16[3 * i + 1], h.Palette16[3 * i]};
 }
@@ -81,7 +61,7 @@ bool TPCXImageDecoder::DecodeRow(uint8_t* Row) {
       for (int64_t x = 0; x < w; ++x) std::memcpy(Row + 3 * x, &fPalette[line[x]], 3);
       break;
     case pcxRGBPlanes:
-      InterleavePlanes(line, line + fBytesPerLine, line + 2 * fBytesPerLine, Row, w);
+      fInterleave(line, line + fBytesPerLine, line + 2 * fBytesPerLine, Row, w, fStreamRows);
       break;
     case pcxBitPlanes:
       for (int64_t x = 0; x < w; ++x) {

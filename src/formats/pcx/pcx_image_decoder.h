@@ -9,6 +9,7 @@
 
 #include "formats/pcx/pcx_header.h"
 #include "formats/pcx/pcx_plane_decoder.h"
+#include "formats/pcx/pcx_plane_interleave.h"
 #include "image/types.h"
 
 namespace ox {
@@ -38,6 +39,11 @@ class TPCXImageDecoder {
   int64_t Unread() const { return fPlanes.Unread(); }
   // The data ended before the rows decoded so far were complete.
   bool RanShort() const { return fPlanes.RanShort(); }
+  // Write true-colour rows around the caches (see TPCXInterleave): for a
+  // large image whose rows are not read again soon.
+  void SetStreamRows(bool Stream) { fStreamRows = Stream; }
+  // See TPCXPlaneDecoder::SetBulkDecoder.
+  void SetBulkDecoder(TPCXBulkDecode Bulk) { fPlanes.SetBulkDecoder(Bulk); }
 
  private:
   TPCXLayout fLayout;
@@ -46,6 +52,8 @@ class TPCXImageDecoder {
   int fPlaneCount;
   int64_t fRowBytes;
   TPCXPlaneDecoder fPlanes;
+  TPCXInterleave fInterleave = PCXInterleave();
+  bool fStreamRows = false;
   TRGB fHeaderPalette[16];
   TRGB fPalette[256] = {};
   // One line a plane, twice: the rows alternate between the two sets, so

@@ -51,6 +51,11 @@ int64_t TPCXPlaneDecoder::DecodeLine(uint8_t* Line, int64_t Bytes) {
   const uint8_t* in = fData + fPos;
   const uint8_t* const inEnd = fData + fSize;
   bool starved = false;
+  if (fBulk) {
+    uint8_t* bulkOut = out;
+    fBulk(in, inEnd, bulkOut, end);
+    out = bulkOut;
+  }
   // The bulk of a line, while any token fits with room to spare: a run
   // is at most 63 bytes, so whole-word stores of up to 64 bytes stay in
   // the line, and eight coded bytes are always there to look at.

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "formats/pcx/pcx_bulk_decoder.h"
+
 namespace ox {
 
 class TPCXPlaneDecoder {
@@ -42,6 +44,10 @@ class TPCXPlaneDecoder {
 
   bool RanShort() const { return fRanShort; }
 
+  // The bulk decoder that does the middle of run-length lines: the best
+  // one of this processor unless set otherwise; null, the plain loop alone.
+  void SetBulkDecoder(TPCXBulkDecode Bulk) { fBulk = Bulk; }
+
  private:
   const uint8_t* fData;
   int64_t fSize;
@@ -52,6 +58,7 @@ class TPCXPlaneDecoder {
   int fCarryCount = 0;
   uint8_t fCarryValue = 0;
   bool fRanShort = false;
+  TPCXBulkDecode fBulk = PCXBulkDecoder();
 };
 
 }  // namespace ox

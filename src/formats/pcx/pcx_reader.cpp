@@ -19,6 +19,11 @@ namespace {
 // cover the whole picture before we allocate it.
 constexpr int64_t kShortDataImageLimit = int64_t(16) << 20;
 
+// Images from this size on have their rows written around the caches: far
+// more than a processor's own caches hold, so the rows would not stay
+// there until they are used.
+constexpr int64_t kStreamedImageBytes = int64_t(16) << 20;
+
 // Coded bytes read from the stream at a time.
 constexpr int64_t kCodedWindow = int64_t(64) << 10;
 
@@ -96,6 +101,7 @@ void Decode(TOXStream& Stream, TOXBitmap& Bitmap, TIOParams& IOParams, TProgress
   std::vector<uint8_t> window(size_t(std::clamp<int64_t>(codedBytes, 2, kCodedWindow)));
   int64_t unreadInStream = codedBytes;
   TPCXImageDecoder decoder(h, nullptr, 0, palette256);
+  decoder.SetStreamRows(imageBytes >= kStreamedImageBytes);
   int64_t filled = 0;
   auto feed = [&] {
     // The decoder asks for more only once it has used the window up, but

@@ -2,16 +2,19 @@
 // codes: random streams of literals and runs of every length (empty runs
 // and runs across lines included), whole or handed over in pieces of any
 // size, into lines of exactly their size (so the sanitizers see any write
-// outside a line).
+// outside a line). Every case runs with the decoder's own loop alone and
+// with each vector bulk decoder this processor has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "formats/pcx/pcx_builder.h"
+#include "formats/pcx/pcx_bulk_decoder.h"
 #include "formats/pcx/pcx_image_decoder.h"
 #include "formats/pcx/pcx_plane_decoder.h"
 
@@ -19,17 +22,26 @@ namespace {
 
 using Bytes = oxtest::PcxBytes;
 
+// How often each kind of token comes, out of ten: a stretch of 1..40
+// literals, a literal of 0xC0 and up (a run of one), a run of 0..63.
+struct TokenMix {
+  uint32_t literals, escaped, runs;
+};
+// Mixed (every kind of step of the bulk decoders), photo-like (literals
+// and escaped ones, a few runs) and runs alone.
+constexpr TokenMix kMixed{4, 1, 5}, kPhotoLike{6, 3, 1}, kRunsOnly{0, 0, 10};
+
 // Random codes: long stretches of literals, literals of every value that
 // needs no run (0..0xBF), single bytes coded as runs, and runs of 0..63.
-Bytes RandomCodes(uint32_t seed, size_t tokens) {
+Bytes RandomCodes(uint32_t seed, size_t tokens, TokenMix mix = kMixed) {
   std::mt19937 rng(seed);
   Bytes codes;
   for (size_t i = 0; i < tokens; ++i) {
     const uint32_t kind = rng() % 10;
-    if (kind < 4) {
+    if (kind < mix.literals) {
       const size_t n = 1 + rng() % 40;
       for (size_t k = 0; k < n; ++k) codes.push_back(uint8_t(rng() % 0xC0));
-    } else if (kind == 4) {
+    } else if (kind < mix.literals + mix.escaped) {
       codes.push_back(0xC1);
       codes.push_back(uint8_t(0xC0 + rng() % 0x40));
     } else {
@@ -61,8 +73,10 @@ Bytes ReferenceDecode(const Bytes& codes, size_t limit) {
 // Lines of LineBytes decoded one after the other, each into a buffer of
 // its exact size; Piece > 0 hands the codes over Piece bytes at a time.
 // What the lines were filled with, up to where the data ended.
-Bytes DecodeLines(const Bytes& codes, int64_t lineBytes, int lines, size_t piece, bool& ranShort) {
+Bytes DecodeLines(const Bytes& codes, int64_t lineBytes, int lines, size_t piece, bool& ranShort,
+                  ox::TPCXBulkDecode bulk) {
   ox::TPCXPlaneDecoder decoder(piece > 0 ? nullptr : codes.data(), piece > 0 ? 0 : int64_t(codes.size()), true);
+  decoder.SetBulkDecoder(bulk);
   Bytes window;
   size_t given = 0;
   auto feed = [&] {
@@ -93,39 +107,65 @@ Bytes DecodeLines(const Bytes& codes, int64_t lineBytes, int lines, size_t piece
   return out;
 }
 
-TEST(PcxPlaneDecoder, MatchesAByteAtATimeReadingOfTheCodes) {
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
-    const Bytes codes = RandomCodes(seed, 3000);
-    // Long lines (where whole words are written) and short ones.
-    for (int64_t lineBytes : {1, 7, 65, 301}) {
+// The decoder's own loop (index 0) and each bulk decoder.
+class PcxPlaneDecoderBulk : public ::testing::TestWithParam<int> {
+ protected:
+  ox::TPCXBulkDecode Bulk() const { return GetParam() == 0 ? nullptr : ox::PCXBulkDecoderAt(GetParam() - 1); }
+};
+
+TEST_P(PcxPlaneDecoderBulk, MatchesAByteAtATimeReadingOfTheCodes) {
+  struct Case {
+    const char* name;
+    TokenMix mix;
+  };
+  for (const Case& c : {Case{"mixed", kMixed}, Case{"photo-like", kPhotoLike}, Case{"runs only", kRunsOnly}})
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      const Bytes codes = RandomCodes(seed, 3000, c.mix);
       const Bytes expected = ReferenceDecode(codes, SIZE_MAX);
-      const int lines = int(std::min<int64_t>(int64_t(expected.size()) / lineBytes, 400));
-      bool ranShort = true;
-      const Bytes got = DecodeLines(codes, lineBytes, lines, 0, ranShort);
-      ASSERT_EQ(got, Bytes(expected.begin(), expected.begin() + int64_t(got.size())))
-          << "seed " << seed << ", lines of " << lineBytes;
-      EXPECT_FALSE(ranShort);
+      // Long lines (where whole words and vectors are written) and short ones.
+      for (int64_t lineBytes : {1, 7, 65, 301, 6000}) {
+        const int lines = int(std::min<int64_t>(int64_t(expected.size()) / lineBytes, 400));
+        bool ranShort = true;
+        const Bytes got = DecodeLines(codes, lineBytes, lines, 0, ranShort, Bulk());
+        ASSERT_EQ(got, Bytes(expected.begin(), expected.begin() + int64_t(got.size())))
+            << c.name << ", seed " << seed << ", lines of " << lineBytes;
+        EXPECT_FALSE(ranShort);
+      }
     }
-  }
 }
 
-TEST(PcxPlaneDecoder, PiecesOfAnySizeGiveWhatTheWholeDataGives) {
+TEST_P(PcxPlaneDecoderBulk, PiecesOfAnySizeGiveWhatTheWholeDataGives) {
   for (uint32_t seed = 20; seed <= 23; ++seed) {
     Bytes codes = RandomCodes(seed, 400);
     codes.push_back(0xC5);  // a run count at the very end, without its value
-    for (int64_t lineBytes : {3, 80}) {
+    for (int64_t lineBytes : {3, 80, 700}) {
       const int lines = int(ReferenceDecode(codes, SIZE_MAX).size() / size_t(lineBytes)) + 2;  // more than held
       bool wholeShort = false;
-      const Bytes whole = DecodeLines(codes, lineBytes, lines, 0, wholeShort);
+      const Bytes whole = DecodeLines(codes, lineBytes, lines, 0, wholeShort, Bulk());
       EXPECT_TRUE(wholeShort);
-      for (size_t piece : {1, 2, 3, 8, 17, 64, 1000}) {
+      for (size_t piece : {1, 2, 3, 8, 17, 64, 129, 1000}) {
         bool pieceShort = false;
-        EXPECT_EQ(DecodeLines(codes, lineBytes, lines, piece, pieceShort), whole)
+        EXPECT_EQ(DecodeLines(codes, lineBytes, lines, piece, pieceShort, Bulk()), whole)
             << "seed " << seed << ", lines of " << lineBytes << ", pieces of " << piece;
         EXPECT_TRUE(pieceShort);
       }
     }
   }
+}
+
+std::string BulkName(const ::testing::TestParamInfo<int>& info) {
+  return info.param == 0 ? "OwnLoop" : "Bulk" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoders, PcxPlaneDecoderBulk, ::testing::Range(0, 1 + ox::PCXBulkDecoderCount()), BulkName);
+
+// So that a run of the tests shows whether the vector decoders were tried.
+TEST(PcxPlaneDecoder, SaysWhichBulkDecodersThisProcessorRuns) {
+  const int n = ox::PCXBulkDecoderCount();
+  if (n == 0) GTEST_SKIP() << "no vector bulk decoder runs here: only the decoder's own loop is tested";
+  for (int i = 0; i < n; ++i) EXPECT_NE(ox::PCXBulkDecoderAt(i), nullptr);
+  EXPECT_EQ(ox::PCXBulkDecoder(), ox::PCXBulkDecoderAt(0));
+  EXPECT_EQ(ox::PCXBulkDecoderAt(n), nullptr);
 }
 
 TEST(PcxPlaneDecoder, RawLinesInPiecesAreCopiedAsTheyCome) {
@@ -178,6 +218,8 @@ TEST_P(PcxImageDecoderCut, AThreePlaneRowFedInPiecesEqualsTheWholeRow) {
 
   ox::TPCXImageDecoder whole(h, codes.data(), int64_t(codes.size()), nullptr);
   ox::TPCXImageDecoder pieces(h, nullptr, 0, nullptr);
+  // Rows written around the caches are the same rows.
+  pieces.SetStreamRows(true);
   size_t given = 0;
   Bytes window;
   auto feed = [&] {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "formats/pcx/pcx_builder.h"
 #include "formats/pcx/pcx_reader.h"
@@ -105,6 +106,31 @@ TEST_P(PcxEncodings, ThreePlanesAreRedGreenAndBlueLines) {
   EXPECT_EQ(Px(run->Bitmap, 1, 1), (TRGB{205, 203, 201}));
   EXPECT_EQ(run->Params.SamplesPerPixel, 3);
   EXPECT_EQ(run->Params.ColorMapCount(), 0);
+}
+
+// Large enough that the reader writes its rows around the caches (from
+// 16 MiB on), with an odd width so that rows start at every position in a
+// cache line: every pixel must still arrive.
+TEST(PcxReader, ALargeTrueColourImageArrivesWhole) {
+  PcxSpec s;
+  s.width = 2401, s.height = 2400, s.bits = 8, s.planes = 3;
+  auto channel = [](int x, int y, int plane) { return uint8_t(plane == 1 ? (x / 7 + y) : (x * (plane + 1) + y / 3)); };
+  std::vector<Bytes> lines;
+  for (int y = 0; y < s.height; ++y)
+    for (int plane = 0; plane < 3; ++plane) {
+      Bytes line(size_t(oxtest::PcxBytesPerLine(s)), 0);
+      for (int x = 0; x < s.width; ++x) line[size_t(x)] = channel(x, y, plane);
+      lines.push_back(std::move(line));
+    }
+  auto run = Read(PcxFile(s, lines));
+  ASSERT_FALSE(run->Aborting);
+  ASSERT_EQ(run->Bitmap.PixelFormat(), ox::ox24RGB);
+  for (int y = 0; y < s.height; ++y) {
+    const uint8_t* row = run->Bitmap.ScanLine(y);
+    for (int x = 0; x < s.width; ++x)
+      ASSERT_EQ((TRGB{row[3 * x], row[3 * x + 1], row[3 * x + 2]}), (TRGB{channel(x, y, 2), channel(x, y, 1), channel(x, y, 0)}))
+          << "pixel " << x << ", " << y;
+  }
 }
 
 TEST_P(PcxEncodings, FourBitPlanesIndexTheSixteenHeaderColours) {

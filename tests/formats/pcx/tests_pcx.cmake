@@ -4,6 +4,7 @@ find_package(PNG REQUIRED)
 list(APPEND OX_FORMATS_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/pcx_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_plane_decoder_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx_plane_interleave_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dcx_reader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_corpus_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_pipeline_test.cpp
