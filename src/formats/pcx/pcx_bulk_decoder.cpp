@@ -82,9 +82,14 @@ inline uint64_t RunCountsOf(uint64_t high) {
     }
     const uint64_t counts = RunCountsOf(high);
     // A count in the last byte has its value in the next step: the next
-    // step begins with it.
-    const uint64_t used = 64 - (counts >> 63);
-    const uint64_t runs = counts & ~(uint64_t(1) << 63);
+    // step begins with it. Rare, and a branch rather than arithmetic: the
+    // next step's address then need not wait for this step's masks.
+    uint64_t used = 64;
+    uint64_t runs = counts;
+    if (counts >> 63) {
+      used = 63;
+      runs &= ~(uint64_t(1) << 63);
+    }
     if ((runs & ~EqualTo(lo, hi, 0xC1)) == 0) {
       // Every run is one byte long: the output is the step's bytes
       // without the counts, eight bytes a shuffle.
@@ -154,8 +159,12 @@ inline uint64_t RunCountsOf(uint64_t high) {
       continue;
     }
     const uint64_t counts = RunCountsOf(high);
-    const uint64_t used = 64 - (counts >> 63);
-    const uint64_t runs = counts & ~(uint64_t(1) << 63);
+    uint64_t used = 64;
+    uint64_t runs = counts;
+    if (counts >> 63) {
+      used = 63;
+      runs &= ~(uint64_t(1) << 63);
+    }
     if ((runs & ~_mm512_cmpeq_epi8_mask(bytes, escape)) == 0) {
       _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(~counts, bytes));
       out += std::popcount(~counts);
