@@ -22,6 +22,7 @@ seeds_of() {
     fuzz_read_tiff|fuzz_tiff_ifd) echo tiff ;;
     fuzz_read_pnm) echo pnm ;;
     fuzz_read_*) echo "${1#fuzz_read_}" ;;
+    fuzz_pcx) echo pcx ;;
     fuzz_detect|fuzz_load_file) echo all ;;
     *) echo none ;;
   esac

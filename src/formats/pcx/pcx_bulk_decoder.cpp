@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #include <immintrin.h>
@@ -44,12 +45,6 @@ constexpr std::array<uint64_t, 256> kGather = MakeGatherTable();
   return l | (uint64_t(h) << 32);
 }
 
-[[gnu::target("avx2")]] inline void Copy64(uint8_t* out, const uint8_t* in) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
-                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32)));
-}
-
 // The run counts among 64 bytes that begin with a token, given which bytes
 // have both top bits set: such a byte is a count unless it is the value of
 // the count just before it, so in each stretch of them the first, third,
@@ -58,6 +53,56 @@ constexpr std::array<uint64_t, 256> kGather = MakeGatherTable();
 inline uint64_t RunCountsOf(uint64_t high) {
   constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAull;
   return ((((high << 1) | kOdd) - high) ^ kOdd) & high;
+}
+
+// The tokens of a step: its run counts, the runs it decodes and the coded
+// bytes it uses. A count in the last byte has its value in the next step,
+// which then begins with it. That is rare, and a branch rather than
+// arithmetic: the next step's address need not wait for this one's masks.
+struct TStep {
+  uint64_t counts, runs, used;
+};
+inline TStep StepOf(uint64_t high) {
+  TStep step{RunCountsOf(high), 0, 64};
+  step.runs = step.counts;
+  if (step.counts >> 63) {
+    step.used = 63;
+    step.runs &= ~(uint64_t(1) << 63);
+  }
+  return step;
+}
+
+// Run by run through a step: the literals before each run are copied as a
+// 64-byte block and the run is stored as one; what they write past their
+// end is written over by what comes next. Plain copies and fills of a
+// fixed size, which the compiler turns into the vector stores of the
+// decoder it is inlined into. False when the room runs out first: In and
+// Out then stand at the first token not done.
+[[gnu::always_inline]] inline bool RunByRun(const uint8_t*& in, uint8_t*& out, uint8_t* last, uint8_t* end,
+                                            uint64_t runs, uint64_t used) {
+  uint64_t from = 0;
+  for (uint64_t left = runs; left != 0; left &= left - 1) {
+    const uint64_t at = uint64_t(std::countr_zero(left));
+    if (out > last) {
+      in += from;
+      return false;
+    }
+    if (at != from) {
+      std::memcpy(out, in + from, 64);
+      out += at - from;
+    }
+    std::memset(out, in[at + 1], 64);
+    out += in[at] & 0x3F;
+    from = at + 2;
+  }
+  if (end - out < 64) {
+    in += from;
+    return false;
+  }
+  std::memcpy(out, in + from, 64);
+  out += used - from;
+  in += used;
+  return true;
 }
 
 // 64 coded bytes a step as two 32-byte vectors.
@@ -80,16 +125,7 @@ inline uint64_t RunCountsOf(uint64_t high) {
       in += 64;
       continue;
     }
-    const uint64_t counts = RunCountsOf(high);
-    // A count in the last byte has its value in the next step: the next
-    // step begins with it. Rare, and a branch rather than arithmetic: the
-    // next step's address then need not wait for this step's masks.
-    uint64_t used = 64;
-    uint64_t runs = counts;
-    if (counts >> 63) {
-      used = 63;
-      runs &= ~(uint64_t(1) << 63);
-    }
+    const auto [counts, runs, used] = StepOf(high);
     if ((runs & ~EqualTo(lo, hi, 0xC1)) == 0) {
       // Every run is one byte long: the output is the step's bytes
       // without the counts, eight bytes a shuffle.
@@ -104,35 +140,7 @@ inline uint64_t RunCountsOf(uint64_t high) {
       in += used;
       continue;
     }
-    // Run by run: the literals before a run are copied as a 64-byte block,
-    // the run is stored as one; what they write past their end is written
-    // over by what comes next.
-    uint64_t from = 0;
-    for (uint64_t left = runs; left != 0; left &= left - 1) {
-      const uint64_t at = _tzcnt_u64(left);
-      if (out > last) {
-        In = in + from;
-        Out = out;
-        return;
-      }
-      if (at != from) {
-        Copy64(out, in + from);
-        out += at - from;
-      }
-      const __m256i value = _mm256_set1_epi8(char(in[at + 1]));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), value);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), value);
-      out += in[at] & 0x3F;
-      from = at + 2;
-    }
-    if (End - out < 64) {
-      In = in + from;
-      Out = out;
-      return;
-    }
-    Copy64(out, in + from);
-    out += used - from;
-    in += used;
+    if (!RunByRun(in, out, last, End, runs, used)) break;
   }
   In = in;
   Out = out;
@@ -158,43 +166,14 @@ inline uint64_t RunCountsOf(uint64_t high) {
       in += 64;
       continue;
     }
-    const uint64_t counts = RunCountsOf(high);
-    uint64_t used = 64;
-    uint64_t runs = counts;
-    if (counts >> 63) {
-      used = 63;
-      runs &= ~(uint64_t(1) << 63);
-    }
+    const auto [counts, runs, used] = StepOf(high);
     if ((runs & ~_mm512_cmpeq_epi8_mask(bytes, escape)) == 0) {
       _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(~counts, bytes));
       out += std::popcount(~counts);
       in += used;
       continue;
     }
-    uint64_t from = 0;
-    for (uint64_t left = runs; left != 0; left &= left - 1) {
-      const uint64_t at = _tzcnt_u64(left);
-      if (out > last) {
-        In = in + from;
-        Out = out;
-        return;
-      }
-      if (at != from) {
-        _mm512_storeu_si512(out, _mm512_loadu_si512(in + from));
-        out += at - from;
-      }
-      _mm512_storeu_si512(out, _mm512_set1_epi8(char(in[at + 1])));
-      out += in[at] & 0x3F;
-      from = at + 2;
-    }
-    if (End - out < 64) {
-      In = in + from;
-      Out = out;
-      return;
-    }
-    _mm512_storeu_si512(out, _mm512_loadu_si512(in + from));
-    out += used - from;
-    in += used;
+    if (!RunByRun(in, out, last, End, runs, used)) break;
   }
   In = in;
   Out = out;
