@@ -76,8 +76,9 @@ inline TStep StepOf(uint64_t high) {
 // 64-byte block and the run is stored as one; what they write past their
 // end is written over by what comes next. Plain copies and fills of a
 // fixed size, which the compiler turns into the vector stores of the
-// decoder it is inlined into. False when the room runs out first: In and
-// Out then stand at the first token not done.
+// decoder it is inlined into. Last: where less room than one run and the
+// literals before it may need is left. False when the room runs out
+// first: in and out then stand at the first token not done.
 [[gnu::always_inline]] inline bool RunByRun(const uint8_t*& in, uint8_t*& out, uint8_t* last, uint8_t* end,
                                             uint64_t runs, uint64_t used) {
   uint64_t from = 0;
